@@ -1,0 +1,3 @@
+#include "common/numbers.h"
+
+// Not written yet.

@@ -1,0 +1,3 @@
+#include "common/text.h"
+
+// Not written yet.

@@ -1,0 +1,3 @@
+#include "platform/fake_platform.h"
+
+// Not written yet.

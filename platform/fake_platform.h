@@ -1,0 +1,67 @@
+// An in-memory platform for unit tests: no disk, a fixed clock, scripted
+// keys, captured standard output, and failures injected by call.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace dos {
+
+class FakePlatform : public Platform {
+ public:
+  // ---- What tests set up and inspect.
+  // Files by normalised name (capitals, drive letter added: "C:\\MSGS.DAT"
+  // for "msgs.dat"; see normalise()). Content as bytes.
+  std::map<std::string, std::string> files;
+  std::map<char, uint64_t> freeBytesByDrive{{'C', 100'000'000}};
+  DateTime clock{1989, 3, 4, 14, 5, 9, 0};
+  bool clockTicks = false;         // when true, sleepMs advances the clock
+  std::string output;              // everything written to standard output
+  std::deque<int> keys;            // keys to hand out; empty means end of input
+  bool terminal = false;           // what outputIsTerminal / inputIsTerminal say
+  std::vector<std::string> log;    // "open C:\\X", "write C:\\X", "rename A B", "remove X"
+
+  // Failure injection: the Nth call (counting from 1) of the kind fails with
+  // the error number; 0 disables. Counters count every call of the kind.
+  int failWriteAt = 0, failWriteError = kDiskFull;
+  int failRenameAt = 0, failRenameError = kPermissionDenied;
+  int failRemoveAt = 0, failRemoveError = kPermissionDenied;
+  int failOpenAt = 0, failOpenError = kPermissionDenied;
+  int writes = 0, renames = 0, removes = 0, opens = 0;
+  // Writes that would take the disk past this many bytes in all fail with 61.
+  uint64_t diskCapacity = UINT64_MAX;
+
+  static std::string normalise(std::string_view spec);  // the key in `files`
+
+  // ---- Platform.
+  int open(std::string_view spec, OpenMode mode) override;
+  void close(int handle) override;
+  size_t read(int handle, uint64_t offset, void* buffer, size_t n) override;
+  void write(int handle, uint64_t offset, const void* buffer, size_t n) override;
+  void flush(int handle) override;
+  uint64_t size(int handle) override;
+  bool exists(std::string_view spec) override;
+  void remove(std::string_view spec) override;
+  void rename(std::string_view from, std::string_view to) override;
+  uint64_t freeBytes(std::string_view spec) override;
+  char currentDrive() override;
+  DirListing listDirectory(std::string_view spec) override;
+  DateTime now() override;
+  void sleepMs(int milliseconds) override;
+  bool outputIsTerminal() override;
+  void writeOutput(std::string_view bytes) override;
+  bool inputIsTerminal() override;
+  int readKey(int timeoutMs) override;
+  void terminalBegin() override;
+  void terminalEnd() override;
+
+ private:
+  std::map<int, std::string> handles_;  // handle -> normalised name
+  int nextHandle_ = 1;
+};
+
+}  // namespace dos

@@ -1,0 +1,3 @@
+#include "platform/files.h"
+
+// Not written yet.

@@ -1,0 +1,3 @@
+#include "platform/real_platform.h"
+
+// Not written yet.

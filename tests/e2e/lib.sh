@@ -1,0 +1,26 @@
+# Shared helpers of the end-to-end tests. Source it: . "$SRC/tests/e2e/lib.sh"
+# BIN is the folder of the built programs, SRC the source tree (set by ctest).
+set -euo pipefail
+: "${BIN:?BIN must name the folder of the built programs}"
+: "${SRC:?SRC must name the source tree}"
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK"
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# expect_same EXPECTED_FILE ACTUAL_FILE LABEL: byte-for-byte, with a diff on failure.
+expect_same() {
+  if ! cmp -s "$1" "$2"; then
+    fail "$3"
+    diff <(od -c "$1") <(od -c "$2") | head -40 >&2 || true
+  fi
+}
+
+# finish: ends the script, failing when any check failed.
+finish() {
+  if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed" >&2; exit 1; fi
+  echo "all checks passed"
+}
