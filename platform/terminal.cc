@@ -1,0 +1,3 @@
+#include "platform/terminal.h"
+
+// Not written yet.
