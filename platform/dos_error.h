@@ -19,6 +19,7 @@ enum ErrorNumber : int {
   kInputPastEnd = 62,
   kBadRecordNumber = 63,
   kBadFileName = 64,
+  kFileAlreadyExists = 58,  // rename onto a name that is taken
   kTooManyFiles = 67,
   kPermissionDenied = 70,
   kDiskNotReady = 71,

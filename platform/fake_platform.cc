@@ -1,3 +1,248 @@
 #include "platform/fake_platform.h"
 
-// Not written yet.
+#include <algorithm>
+#include <cstring>
+
+namespace dos {
+
+namespace {
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// "C:\\A\\B.DAT" -> "C:\\A"; a root stays itself.
+std::string folderOf(const std::string& key) {
+  size_t cut = key.rfind('\\');
+  if (cut <= 2) return key.substr(0, 3);
+  return key.substr(0, cut);
+}
+
+std::string nameOf(const std::string& key) { return key.substr(key.rfind('\\') + 1); }
+
+// DOS wildcard match: * any run, ? any one character; both sides in capitals.
+bool matches(std::string_view pattern, std::string_view name) {
+  size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+// Carries hundredths upwards through the calendar.
+void advance(DateTime& t, int64_t hundredths) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  int64_t total = t.hundredths + hundredths;
+  t.hundredths = static_cast<int>(total % 100);
+  int64_t seconds = t.second + total / 100;
+  t.second = static_cast<int>(seconds % 60);
+  int64_t minutes = t.minute + seconds / 60;
+  t.minute = static_cast<int>(minutes % 60);
+  int64_t hours = t.hour + minutes / 60;
+  t.hour = static_cast<int>(hours % 24);
+  for (int64_t days = hours / 24; days > 0; --days) {
+    bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
+    int length = kDays[t.month - 1] + (t.month == 2 && leap ? 1 : 0);
+    if (++t.day > length) {
+      t.day = 1;
+      if (++t.month > 12) {
+        t.month = 1;
+        ++t.year;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::string FakePlatform::normalise(std::string_view spec) {
+  char drive = 'C';
+  if (spec.size() >= 2 && spec[1] == ':') {
+    drive = upper(spec[0]);
+    spec.remove_prefix(2);
+  }
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i <= spec.size()) {
+    size_t end = i;
+    while (end < spec.size() && !isSeparator(spec[end])) ++end;
+    std::string part(spec.substr(i, end - i));
+    for (char& c : part) c = upper(c);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = end + 1;
+  }
+  std::string key{drive, ':', '\\'};
+  for (size_t k = 0; k < parts.size(); ++k) {
+    if (k > 0) key += '\\';
+    key += parts[k];
+  }
+  return key;
+}
+
+int FakePlatform::open(std::string_view spec, OpenMode mode) {
+  std::string key = normalise(spec);
+  log.push_back("open " + key);
+  if (++opens == failOpenAt) raise(failOpenError, "open " + key);
+  auto it = files.find(key);
+  if (it == files.end()) {
+    if (mode == OpenMode::read) raise(kFileNotFound, key);
+    files[key];
+  } else if (mode == OpenMode::create) {
+    it->second.clear();
+  }
+  int handle = nextHandle_++;
+  handles_[handle] = key;
+  return handle;
+}
+
+void FakePlatform::close(int handle) {
+  if (handles_.erase(handle) == 0) raise(kBadFileNumber, "close");
+}
+
+size_t FakePlatform::read(int handle, uint64_t offset, void* buffer, size_t n) {
+  auto h = handles_.find(handle);
+  if (h == handles_.end()) raise(kBadFileNumber, "read");
+  const std::string& content = files[h->second];
+  if (offset >= content.size()) return 0;
+  size_t count = std::min<uint64_t>(n, content.size() - offset);
+  std::memcpy(buffer, content.data() + offset, count);
+  return count;
+}
+
+void FakePlatform::write(int handle, uint64_t offset, const void* buffer, size_t n) {
+  auto h = handles_.find(handle);
+  if (h == handles_.end()) raise(kBadFileNumber, "write");
+  log.push_back("write " + h->second);
+  if (++writes == failWriteAt) raise(failWriteError, "write " + h->second);
+  std::string& content = files[h->second];
+  uint64_t end = offset + n;
+  if (end > content.size()) {
+    uint64_t used = 0;
+    for (const auto& [name, bytes] : files) used += bytes.size();
+    if (end - content.size() > diskCapacity - std::min(used, diskCapacity)) raise(kDiskFull, "write " + h->second);
+    content.resize(end);
+  }
+  if (n > 0) std::memcpy(content.data() + offset, buffer, n);
+}
+
+void FakePlatform::flush(int handle) {
+  if (handles_.find(handle) == handles_.end()) raise(kBadFileNumber, "flush");
+}
+
+uint64_t FakePlatform::size(int handle) {
+  auto h = handles_.find(handle);
+  if (h == handles_.end()) raise(kBadFileNumber, "size");
+  return files[h->second].size();
+}
+
+bool FakePlatform::exists(std::string_view spec) { return files.count(normalise(spec)) != 0; }
+
+void FakePlatform::remove(std::string_view spec) {
+  std::string key = normalise(spec);
+  log.push_back("remove " + key);
+  if (++removes == failRemoveAt) raise(failRemoveError, "remove " + key);
+  if (files.erase(key) == 0) raise(kFileNotFound, key);
+}
+
+void FakePlatform::rename(std::string_view from, std::string_view to) {
+  std::string source = normalise(from), target = normalise(to);
+  log.push_back("rename " + source + " " + target);
+  if (++renames == failRenameAt) raise(failRenameError, "rename " + source);
+  auto it = files.find(source);
+  if (it == files.end()) raise(kFileNotFound, source);
+  if (files.count(target) != 0) raise(kFileAlreadyExists, target);
+  files[target] = std::move(it->second);
+  files.erase(source);
+  // Open handles follow the file, as on the host.
+  for (auto& [handle, name] : handles_) {
+    if (name == source) name = target;
+  }
+}
+
+uint64_t FakePlatform::freeBytes(std::string_view spec) {
+  char drive = normalise(spec)[0];
+  auto it = freeBytesByDrive.find(drive);
+  uint64_t free = it == freeBytesByDrive.end() ? 0 : it->second;
+  if (diskCapacity != UINT64_MAX) {
+    uint64_t used = 0;
+    for (const auto& [name, bytes] : files) used += bytes.size();
+    free = std::min(free, diskCapacity - std::min(used, diskCapacity));
+  }
+  return free;
+}
+
+char FakePlatform::currentDrive() { return 'C'; }
+
+DirListing FakePlatform::listDirectory(std::string_view spec) {
+  std::string key = normalise(spec);
+  std::string folder = key, pattern = "*";
+  std::string last = nameOf(key);
+  if (last.find_first_of("*?") != std::string::npos) {
+    folder = folderOf(key);
+    pattern = last;
+  }
+  const std::string prefix = folder.size() == 3 ? folder : folder + "\\";
+  bool found = folder.size() == 3 || folders.count(folder) != 0;
+  DirListing listing;
+  listing.dosFolder = folder.size() == 3 ? folder.substr(0, 2) + "\\" : folder;
+  std::map<std::string, DirEntry> entries;
+  auto consider = [&](const std::string& path, bool isFile, uint64_t bytes) {
+    if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) return;
+    found = true;
+    std::string rest = path.substr(prefix.size());
+    size_t cut = rest.find('\\');
+    bool directory = !isFile || cut != std::string::npos;
+    std::string name = rest.substr(0, cut);
+    if (!matches(pattern, name)) return;
+    DirEntry& entry = entries[name];
+    entry.name = name;
+    entry.isDirectory = directory;
+    entry.size = directory ? 0 : bytes;
+    entry.modified = clock;
+  };
+  for (const auto& [path, bytes] : files) consider(path, true, bytes.size());
+  for (const auto& path : folders) consider(path, false, 0);
+  if (!found) raise(kPathNotFound, folder);
+  for (auto& [name, entry] : entries) listing.entries.push_back(entry);
+  return listing;
+}
+
+DateTime FakePlatform::now() { return clock; }
+
+void FakePlatform::sleepMs(int milliseconds) {
+  if (clockTicks && milliseconds > 0) advance(clock, milliseconds / 10);
+}
+
+bool FakePlatform::outputIsTerminal() { return terminal; }
+void FakePlatform::writeOutput(std::string_view bytes) { output += bytes; }
+bool FakePlatform::inputIsTerminal() { return terminal; }
+
+int FakePlatform::readKey(int timeoutMs) {
+  if (keys.empty()) return kEndOfInput;
+  int key = keys.front();
+  keys.pop_front();
+  // A scripted kNoKey is a wait that ran out: the clock moves by the wait.
+  if (key == kNoKey && clockTicks && timeoutMs > 0) advance(clock, timeoutMs / 10);
+  return key;
+}
+
+void FakePlatform::terminalBegin() { rawKeyboard = true; }
+void FakePlatform::terminalEnd() { rawKeyboard = false; }
+
+}  // namespace dos

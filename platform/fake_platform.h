@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,11 @@ class FakePlatform : public Platform {
   DateTime clock{1989, 3, 4, 14, 5, 9, 0};
   bool clockTicks = false;         // when true, sleepMs advances the clock
   std::string output;              // everything written to standard output
-  std::deque<int> keys;            // keys to hand out; empty means end of input
+  std::deque<int> keys;            // keys to hand out (kNoKey: a wait that ran out); empty means end of input
   bool terminal = false;           // what outputIsTerminal / inputIsTerminal say
   std::vector<std::string> log;    // "open C:\\X", "write C:\\X", "rename A B", "remove X"
+  std::set<std::string> folders;   // empty folders (normalised); folders holding files exist anyway
+  bool rawKeyboard = false;        // between terminalBegin and terminalEnd
 
   // Failure injection: the Nth call (counting from 1) of the kind fails with
   // the error number; 0 disables. Counters count every call of the kind.
@@ -36,6 +39,7 @@ class FakePlatform : public Platform {
   uint64_t diskCapacity = UINT64_MAX;
 
   static std::string normalise(std::string_view spec);  // the key in `files`
+  size_t openHandles() const { return handles_.size(); }
 
   // ---- Platform.
   int open(std::string_view spec, OpenMode mode) override;

@@ -1,3 +1,159 @@
 #include "platform/files.h"
 
-// Not written yet.
+#include <algorithm>
+
+namespace dos {
+
+namespace {
+
+constexpr size_t kTextChunk = 64 * 1024;
+// Record numbers beyond this are refused like those below 1: their offsets
+// would leave any file size the host can hold.
+constexpr int64_t kMaxRecordNumber = 2'147'483'647;
+
+uint64_t recordOffset(const RecordFile& file, int64_t number) {
+  if (file.handle == 0) raise(kBadFileNumber, file.spec);
+  if (number < 1 || number > kMaxRecordNumber) raise(kBadRecordNumber, file.spec + " record " + std::to_string(number));
+  return static_cast<uint64_t>(number - 1) * static_cast<uint64_t>(file.recordLength);
+}
+
+bool fill(TextReader& reader) {
+  if (reader.atEnd) return false;
+  reader.offset += reader.buffer.size();
+  reader.buffer.resize(kTextChunk);
+  size_t got = reader.platform->read(reader.handle, reader.offset, reader.buffer.data(), kTextChunk);
+  reader.buffer.resize(got);
+  reader.position = 0;
+  if (got < kTextChunk) reader.atEnd = true;  // a short read is the end of the file
+  return got > 0;
+}
+
+}  // namespace
+
+RecordFile openRecordFile(Platform& platform, std::string_view spec, int recordLength, OpenMode mode) {
+  if (recordLength < 1) raise(kIllegalFunctionCall, "record length");
+  RecordFile file;
+  file.platform = &platform;
+  file.recordLength = recordLength;
+  file.spec = std::string(spec);
+  file.handle = platform.open(spec, mode);
+  return file;
+}
+
+void closeRecordFile(RecordFile& file) {
+  if (file.handle == 0) return;
+  int handle = file.handle;
+  file.handle = 0;  // closed even when the last flush fails
+  file.platform->close(handle);
+}
+
+std::string readRecord(RecordFile& file, int64_t number) {
+  uint64_t offset = recordOffset(file, number);
+  std::string record(static_cast<size_t>(file.recordLength), '\0');
+  file.platform->read(file.handle, offset, record.data(), record.size());
+  return record;
+}
+
+void writeRecord(RecordFile& file, int64_t number, std::string_view bytes) {
+  uint64_t offset = recordOffset(file, number);
+  const size_t length = static_cast<size_t>(file.recordLength);
+  if (bytes.size() >= length) {
+    file.platform->write(file.handle, offset, bytes.data(), length);
+  } else {
+    std::string record(bytes);
+    record.resize(length, '\0');
+    file.platform->write(file.handle, offset, record.data(), length);
+  }
+}
+
+uint64_t fileBytes(RecordFile& file) {
+  if (file.handle == 0) raise(kBadFileNumber, file.spec);
+  return file.platform->size(file.handle);
+}
+
+TextReader openTextReader(Platform& platform, std::string_view spec) {
+  TextReader reader;
+  reader.platform = &platform;
+  reader.handle = platform.open(spec, OpenMode::read);
+  return reader;
+}
+
+void closeTextReader(TextReader& reader) {
+  if (reader.handle == 0) return;
+  int handle = reader.handle;
+  reader.handle = 0;
+  reader.buffer.clear();
+  reader.position = 0;
+  reader.atEnd = true;
+  reader.platform->close(handle);
+}
+
+int peekByte(TextReader& reader) {
+  if (reader.handle == 0) raise(kBadFileNumber, "text read");
+  if (reader.position >= reader.buffer.size() && !fill(reader)) return -1;
+  return static_cast<unsigned char>(reader.buffer[reader.position]);
+}
+
+int readByte(TextReader& reader) {
+  int byte = peekByte(reader);
+  if (byte >= 0) ++reader.position;
+  return byte;
+}
+
+bool readLine(TextReader& reader, std::string& line) {
+  line.clear();
+  if (peekByte(reader) < 0) return false;
+  for (;;) {
+    if (reader.position >= reader.buffer.size() && !fill(reader)) return true;
+    // Take the run of ordinary bytes in one step.
+    const char* start = reader.buffer.data() + reader.position;
+    const char* stop = reader.buffer.data() + reader.buffer.size();
+    const char* end = std::find_if(start, stop, [](char c) { return c == '\r' || c == '\n'; });
+    line.append(start, end);
+    reader.position += static_cast<size_t>(end - start);
+    if (end == stop) continue;
+    int ending = readByte(reader);
+    if (ending == '\r' && peekByte(reader) == '\n') readByte(reader);
+    return true;
+  }
+}
+
+TextWriter openTextWriter(Platform& platform, std::string_view spec, OpenMode mode) {
+  TextWriter writer;
+  writer.platform = &platform;
+  writer.handle = platform.open(spec, mode);
+  if (mode == OpenMode::append) writer.offset = platform.size(writer.handle);
+  return writer;
+}
+
+void closeTextWriter(TextWriter& writer) {
+  if (writer.handle == 0) return;
+  int handle = writer.handle;
+  writer.handle = 0;
+  try {
+    writer.platform->flush(handle);
+  } catch (...) {
+    try {
+      writer.platform->close(handle);
+    } catch (...) {
+    }
+    throw;
+  }
+  writer.platform->close(handle);
+}
+
+void writeText(TextWriter& writer, std::string_view text) {
+  if (writer.handle == 0) raise(kBadFileNumber, "text write");
+  writer.platform->write(writer.handle, writer.offset, text.data(), text.size());
+  writer.offset += text.size();
+}
+
+void writeLine(TextWriter& writer, std::string_view text) {
+  std::string line;
+  line.reserve(text.size() + 2);
+  line.append(text);
+  line.append("\r\n");
+  writeText(writer, line);
+}
+
+}  // namespace dos

@@ -67,6 +67,8 @@ class Platform {
 
   virtual bool exists(std::string_view spec) = 0;
   virtual void remove(std::string_view spec) = 0;  // 53 when missing
+  // 53 when `from` is missing, 58 when `to` names an existing entry (as on
+  // DOS, a rename never replaces a file).
   virtual void rename(std::string_view from, std::string_view to) = 0;
 
   // Free bytes on the drive that the specification names (the current drive

@@ -1,0 +1,34 @@
+#include "common/text.h"
+
+#include <gtest/gtest.h>
+
+namespace common {
+namespace {
+
+TEST(Text, StripBlanksRemovesOnlyCode32AtBothEnds) {
+  EXPECT_EQ(stripBlanks("  A B  "), "A B");
+  EXPECT_EQ(stripBlanks("\tA\t"), "\tA\t");
+  EXPECT_EQ(stripBlanks("    "), "");
+  EXPECT_EQ(stripBlanks(""), "");
+  EXPECT_EQ(trimBlanks(" x "), "x");
+}
+
+TEST(Text, UpperCaseTouchesOnlyAToZ) {
+  EXPECT_EQ(upperCase("msg:deld30 k"), "MSG:DELD30 K");
+  EXPECT_EQ(upperCase("\x81\x87{}`~"), "\x81\x87{}`~");  // ü, ç and the neighbours of a-z stay
+}
+
+TEST(Text, Cp437ShowsPcGlyphs) {
+  struct Case {
+    std::string bytes;
+    const char* utf8;
+  } cases[] = {
+      {std::string(1, '\0'), " "}, {"\x01", "☺"},   {"\x1f", "▼"}, {"A~", "A~"},  {"\x7f", "⌂"},
+      {"\x80", "Ç"},                {"\x9e", "₧"},   {"\xb3", "│"}, {"\xc9", "╔"}, {"\xcd", "═"},
+      {"\xbb", "╗"},                {"\xdb", "█"},   {"\xe1", "ß"}, {"\xfe", "■"}, {"\xff", "\u00A0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cp437ToUtf8(c.bytes), c.utf8) << int(static_cast<unsigned char>(c.bytes[0]));
+}
+
+}  // namespace
+}  // namespace common
