@@ -1,13 +1,173 @@
 #include "fileindex/listweft.h"
 
+#include <string_view>
+
 #include "common/console.h"
+#include "common/numbers.h"
+#include "common/text.h"
+#include "fileindex/dir_listing.h"
+#include "fileindex/index_config.h"
+#include "fileindex/index_files.h"
+#include "fileindex/listing.h"
+#include "platform/dos_error.h"
 
 namespace fileindex {
 
-int runListweft(dos::Platform& platform, const std::vector<std::string>& arguments) {
-  (void)arguments;
-  platform.writeOutput("listweft: not finished yet\n");
+namespace {
+
+constexpr int kAnswerLength = 78;
+
+struct IndexRun {
+  dos::Platform* platform = nullptr;
+  common::Console console;
+  IndexConfig config;
+  IndexFiles index;
+  ListingState listing;
+  std::string activity;  // what the run was doing, for the error report
+};
+
+void showLine(IndexRun& run, std::string_view text) {
+  common::putText(run.console, text);
+  common::putText(run.console, "\r");
+}
+
+std::string errorName(int number) {
+  switch (number) {
+    case dos::kIllegalFunctionCall: return "Illegal function call";
+    case dos::kOverflow: return "Overflow";
+    case dos::kBadFileNumber: return "Bad file number";
+    case dos::kFileNotFound: return "File not found";
+    case dos::kDiskFull: return "Disk full";
+    case dos::kInputPastEnd: return "Input past end";
+    case dos::kBadRecordNumber: return "Bad record number";
+    case dos::kBadFileName: return "Bad file name";
+    case dos::kTooManyFiles: return "Too many files";
+    case dos::kPermissionDenied: return "Permission denied";
+    case dos::kDiskNotReady: return "Disk not ready";
+    case dos::kDiskMediaError: return "Disk media error";
+    case dos::kPathFileAccessError: return "Path/File access error";
+    case dos::kPathNotFound: return "Path not found";
+    default: return "Error " + std::to_string(number);
+  }
+}
+
+void showSummary(IndexRun& run) {
+  const IndexConfig& config = run.config;
+  showLine(run, "LISTWEFT version 1.0  (c) VORL utilities, free for every VORLAND system");
+  showLine(run, "an VORL utility to make files for fast directory searches");
+  showLine(run, "");
+  showLine(run, "On this run");
+  showLine(run, replaceMode(config) ? "Overwriting data files" : "Adding to data files");
+  showLine(run, "Configuration file used ....... " + config.configFile);
+  showLine(run, "Name of list of files ......... " + config.nameFile);
+  showLine(run, "Name of list of locations ..... " + config.locationFile);
+  const auto count = [](size_t n) { return common::formatInteger(static_cast<int64_t>(n)) + " "; };
+  showLine(run, "# of DOS directories to process" + count(config.fileSpecs.size()));
+  showLine(run, "# of file lists to process ...." + count(config.fileLists.size()));
+  showLine(run, "");
+}
+
+// False when the run is to end here: the answer "A", or no keyboard left.
+bool confirmRun(IndexRun& run) {
+  common::putText(run.console, "A to abort, anything else runs? ");
+  std::string answer;
+  if (!common::readLine(run.console, kAnswerLength, answer)) {
+    showLine(run, "");
+    return false;
+  }
+  return common::upperCase(common::trimBlanks(answer)) != "A";
+}
+
+void removeQuietly(dos::Platform& platform, const std::string& spec) {
+  try {
+    platform.remove(spec);
+  } catch (const dos::DosError&) {
+    // A file that is not there (the usual case) or cannot go: the open below
+    // either starts it afresh or reports what is wrong with it.
+  }
+}
+
+// Steps after the confirmation; throws what stops the run.
+void buildIndex(IndexRun& run) {
+  dos::Platform& platform = *run.platform;
+  const IndexConfig& config = run.config;
+  if (replaceMode(config)) {
+    removeQuietly(platform, config.nameFile);
+    removeQuietly(platform, config.locationFile);
+  } else {
+    run.activity = "loading " + config.locationFile;
+    loadLocations(run.index, platform, run.console, config.locationFile);
+  }
+  run.activity = "opening " + config.nameFile + " and " + config.locationFile;
+  openIndexFiles(run.index, platform, config.nameFile, config.locationFile);
+
+  for (const std::string& spec : config.fileSpecs) {
+    run.activity = "listing " + spec;
+    writeDirListing(platform, spec, kWorkFile);
+    showLine(run, "Processing filespec " + spec);
+    run.activity = "processing filespec " + spec;
+    parseListing(run.listing, run.index, platform, kWorkFile);
+  }
+  for (const std::string& list : config.fileLists) {
+    showLine(run, "Processing file list " + list);
+    run.activity = "processing file list " + list;
+    parseListing(run.listing, run.index, platform, list);
+  }
+  run.activity = "closing " + config.nameFile + " and " + config.locationFile;
+  closeIndexFiles(run.index);
+}
+
+void stopRun(IndexRun& run, const std::string& report) {
+  try {
+    closeIndexFiles(run.index);
+  } catch (const dos::DosError&) {
+    // The first failure is the one reported.
+  }
+  showLine(run, report + " while " + run.activity);
+}
+
+int runSteps(IndexRun& run) {
+  try {
+    readConfig(run.config, *run.platform);
+  } catch (const dos::DosError&) {
+    showLine(run, "Missing configuration file " + run.config.configFile);
+    return 1;
+  }
+  showSummary(run);
+  if (!run.config.batch && !confirmRun(run)) return 0;
+  try {
+    buildIndex(run);
+  } catch (const dos::DosError& error) {
+    stopRun(run, errorName(error.number) + " (error " + std::to_string(error.number) + ")");
+    return 1;
+  } catch (const LocationLimitError& error) {
+    stopRun(run, error.what());
+    return 1;
+  }
   return 0;
+}
+
+}  // namespace
+
+int runListweft(dos::Platform& platform, const std::vector<std::string>& arguments) {
+  IndexRun run;
+  run.platform = &platform;
+  std::string tail;
+  for (const std::string& word : arguments) {
+    if (!tail.empty()) tail += ' ';
+    tail += word;
+  }
+  readCommandTail(run.config, tail);
+  common::consoleOpen(run.console, platform, common::ScreenKind::lines, common::kScreenRows);
+  int status = 1;
+  try {
+    status = runSteps(run);
+  } catch (...) {
+    common::consoleClose(run.console);
+    throw;
+  }
+  common::consoleClose(run.console);
+  return status;
 }
 
 }  // namespace fileindex

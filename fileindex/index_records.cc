@@ -1,0 +1,37 @@
+#include "fileindex/index_records.h"
+
+#include <algorithm>
+
+#include "common/text.h"
+
+namespace fileindex {
+
+void encodeNameRecord(std::string& record, std::string_view name, int location) {
+  record.assign(kNameRecordLength, ' ');
+  const size_t nameBytes = std::min(name.size(), kNameWidth);
+  std::copy_n(name.begin(), nameBytes, record.begin() + kNameOffset);
+  // Right-justified digits, written from the last column leftwards.
+  size_t column = kNumberOffset + kNumberWidth;
+  int value = location;
+  do {
+    record[--column] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0 && column > kNumberOffset);
+  record[kNameEndOffset] = '\r';
+  record[kNameEndOffset + 1] = '\n';
+}
+
+void encodeLocationRecord(std::string& record, std::string_view location) {
+  record.assign(kLocationRecordLength, ' ');
+  const size_t textBytes = std::min(location.size(), kLocationWidth);
+  std::copy_n(location.begin(), textBytes, record.begin() + kLocationOffset);
+  record[kTerminatorOffset] = '.';
+  record[kLocationEndOffset] = '\r';
+  record[kLocationEndOffset + 1] = '\n';
+}
+
+std::string locationFromLine(std::string_view line) {
+  return common::trimBlanks(line.substr(0, std::min(line.size(), kLocationWidth)));
+}
+
+}  // namespace fileindex

@@ -1,0 +1,126 @@
+#include "fileindex/listing.h"
+
+#include <algorithm>
+
+#include "common/text.h"
+#include "platform/files.h"
+
+namespace fileindex {
+
+namespace {
+
+constexpr std::string_view kDirectoryMark = "Directory of ";
+constexpr size_t kColumnFormWidth = 12;  // the DIR entry columns: name 1-8, blank, extension 10-12
+
+}  // namespace
+
+void stripTrailing(std::string& text, char ch) {
+  const size_t keep = text.find_last_not_of(ch);
+  text.erase(keep == std::string::npos ? 0 : keep + 1);
+}
+
+FileSpecParts splitFileSpec(std::string& spec) {
+  FileSpecParts parts;
+  spec = common::upperCase(spec);
+  stripTrailing(spec, '\\');
+  if (spec.empty()) return parts;
+
+  // Positions below count from 0; `nameStart` is where the name begins.
+  const size_t lastSlash = spec.rfind('\\');
+  const auto slashes = std::count(spec.begin(), spec.end(), '\\');
+  size_t nameStart = 0;
+  if (lastSlash != std::string::npos) {
+    parts.dirPart = spec.substr(0, lastSlash);
+    nameStart = lastSlash + 1;
+    // One backslash only: keep the root, \NAME gives \ and C:\NAME gives C:\.
+    if (slashes == 1) parts.dirPart += '\\';
+  } else if (spec.size() >= 2 && spec[1] == ':') {
+    parts.dirPart = spec.substr(0, 1);
+    nameStart = 2;
+  }
+
+  // The extension begins at the first "." of the name, not of the whole
+  // specification: a directory such as C:\V1.2\ must not split a name in it.
+  const size_t dot = nameStart <= spec.size() ? spec.find('.', nameStart) : std::string::npos;
+  if (dot != std::string::npos) {
+    parts.extension = spec.substr(dot + 1, 3);
+    parts.baseName = spec.substr(nameStart, dot - nameStart);
+  } else if (nameStart <= spec.size()) {
+    parts.baseName = spec.substr(nameStart);
+  }
+
+  if (parts.dirPart.size() == 1 && parts.dirPart[0] != '\\') parts.dirPart += ':';
+  if (parts.dirPart.find('\\') != std::string::npos && parts.dirPart.back() != '\\') {
+    parts.dirPart += '\\';
+  }
+  if (!parts.extension.empty()) parts.extension.insert(0, ".");
+  return parts;
+}
+
+LineKind classifyLine(std::string_view line, std::string& text) {
+  const size_t mark = line.find(kDirectoryMark);
+  if (mark != std::string_view::npos) {
+    // The rest behind "Directory of", so one blank or several may follow it.
+    text = common::trimBlanks(line.substr(mark + kDirectoryMark.size() - 1));
+    if (text.find('\\') != std::string::npos && text.back() != '\\') text += '\\';
+    return LineKind::directory;
+  }
+  if (line.empty() || line[0] == ' ' || line[0] == '.') return LineKind::noise;
+
+  const size_t blank = line.find(' ');  // p - 1
+  if (blank == std::string_view::npos) {
+    text = line;
+    return LineKind::entry;
+  }
+  if (blank < kColumnFormWidth) {
+    const std::string_view c = line.substr(0, kColumnFormWidth);
+    const bool columnForm = c.find('.') == std::string_view::npos && c.size() >= 9 &&
+                            c[8] == ' ' && (c.size() < 10 || c[9] != ' ');
+    if (columnForm) {
+      // NAME then blanks then EXT: name, ".", the columns from 10 on, and
+      // blanks back up to the width of the columns (GAME.ZIP and four blanks).
+      text.assign(c.substr(0, blank));
+      text += '.';
+      text.append(c.substr(9));
+      text.resize(std::max(text.size(), c.size()), ' ');
+      return LineKind::entry;
+    }
+  }
+  text.assign(line.substr(0, blank));
+  return LineKind::entry;
+}
+
+std::string resolveEntry(IndexFiles& index, std::string& entry) {
+  FileSpecParts parts = splitFileSpec(entry);
+  if (parts.dirPart.empty()) return entry;
+  lookupLocation(index, parts.dirPart);
+  return parts.baseName + parts.extension;
+}
+
+void parseListing(ListingState& state, IndexFiles& index, dos::Platform& platform,
+                  std::string_view fileName) {
+  dos::TextReader reader = dos::openTextReader(platform, fileName);
+  try {
+    std::string line;
+    std::string text;
+    while (dos::readLine(reader, line)) {
+      switch (classifyLine(line, text)) {
+        case LineKind::noise:
+          break;
+        case LineKind::directory:
+          state.currentDirectory = text;
+          lookupLocation(index, state.currentDirectory);
+          break;
+        case LineKind::entry:
+          writeNameRecord(index, resolveEntry(index, text));
+          break;
+      }
+    }
+  } catch (...) {
+    dos::closeTextReader(reader);
+    throw;
+  }
+  dos::closeTextReader(reader);
+}
+
+}  // namespace fileindex
