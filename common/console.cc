@@ -121,7 +121,7 @@ std::string cursorTo(int row, int column) {
 void draw(Console& c) {
   if (!c.terminal || !c.started || c.remoteUsed) return;
   std::string out;
-  bool forceCursor = false;
+  bool cursorUnknown = false;
   if (!c.shownValid) {
     // Attributes off, no automatic wrap (column 80 is written like any
     // other), the scroll region, a clear screen.
@@ -130,43 +130,49 @@ void draw(Console& c) {
     c.shownValid = true;
     c.shown.cursorVisible = !c.screen.cursorVisible;  // unknown now: say it
     c.pendingScrolls = 0;
-    forceCursor = true;
+    cursorUnknown = true;
   } else if (c.pendingScrolls > 0) {
     int n = std::min(c.pendingScrolls, c.scrollBottom);
     out += cursorTo(c.scrollBottom, 1);
     out.append(static_cast<size_t>(n), '\n');
     for (int i = 0; i < n; ++i) scrollRows(c.shown, c.scrollBottom);
     c.pendingScrolls = 0;
-    forceCursor = true;
+    cursorUnknown = true;
   }
+  // Where the terminal's cursor stands (0: unknown).
+  int termRow = cursorUnknown ? 0 : c.shown.row, termColumn = cursorUnknown ? 0 : c.shown.column;
   const auto& table = glyphs();
   for (int row = 1; row <= kScreenRows; ++row) {
     auto& want = c.screen.cells[static_cast<size_t>(row - 1)];
     auto& have = c.shown.cells[static_cast<size_t>(row - 1)];
+    auto differs = [&](int column) {
+      return want[static_cast<size_t>(column - 1)] != have[static_cast<size_t>(column - 1)];
+    };
     int column = 1;
     while (column <= kScreenColumns) {
-      if (want[static_cast<size_t>(column - 1)] == have[static_cast<size_t>(column - 1)]) {
+      if (!differs(column)) {
         ++column;
         continue;
       }
-      out += cursorTo(row, column);
-      forceCursor = true;
-      // Run on through short stretches of equal cells: cheaper than moving.
-      int same = 0;
-      while (column <= kScreenColumns && same <= 4) {
-        uint8_t cell = want[static_cast<size_t>(column - 1)];
-        same = cell == have[static_cast<size_t>(column - 1)] ? same + 1 : 0;
+      // One run of changes, through short stretches of equal cells: writing
+      // a few cells again is cheaper than moving the cursor.
+      int end = column;
+      for (int next = column + 1; next <= kScreenColumns && next - end <= 5; ++next)
+        if (differs(next)) end = next;
+      if (row != termRow || column != termColumn) out += cursorTo(row, column);
+      for (int i = column; i <= end; ++i) {
+        uint8_t cell = want[static_cast<size_t>(i - 1)];
         out += table[cell];
-        have[static_cast<size_t>(column - 1)] = cell;
-        ++column;
+        have[static_cast<size_t>(i - 1)] = cell;
       }
+      termRow = row;
+      termColumn = std::min(end + 1, kScreenColumns);  // no automatic wrap
+      column = end + 1;
     }
   }
-  if (forceCursor || c.screen.row != c.shown.row || c.screen.column != c.shown.column) {
-    out += cursorTo(c.screen.row, c.screen.column);
-    c.shown.row = c.screen.row;
-    c.shown.column = c.screen.column;
-  }
+  if (c.screen.row != termRow || c.screen.column != termColumn) out += cursorTo(c.screen.row, c.screen.column);
+  c.shown.row = c.screen.row;
+  c.shown.column = c.screen.column;
   if (c.shown.cursorVisible != c.screen.cursorVisible) {
     out += c.screen.cursorVisible ? "\x1b[?25h" : "\x1b[?25l";
     c.shown.cursorVisible = c.screen.cursorVisible;
@@ -210,6 +216,12 @@ void newLine(Console& c) {
   } else if (s.row < kScreenRows) {
     setRow(c, s.row + 1);
   }
+}
+
+void placeCursor(Console& c, int row, int column) {
+  setRow(c, std::clamp(row, 1, kScreenRows));
+  c.screen.column = std::clamp(column, 1, kScreenColumns);
+  c.screen.wrapPending = false;
 }
 
 void stepBack(Console& c) {
@@ -383,7 +395,7 @@ void putRemote(Console& console, std::string_view text) {
   Screen& s = c.screen;
   if (!c.remoteUsed) {
     // Everything shown so far comes before the first remote byte.
-    if (c.terminal) draw(c);
+    if (c.terminal && c.shownValid) draw(c);
     emitPending(c);
     c.remoteUsed = true;
   }
@@ -445,7 +457,7 @@ void putRemote(Console& console, std::string_view text) {
 void putAt(Console& console, int row, int column, std::string_view text) {
   Console& c = console;
   endRemote(c);
-  moveTo(c, row, column);
+  placeCursor(c, row, column);
   Screen& s = c.screen;
   size_t room = static_cast<size_t>(kScreenColumns - s.column + 1);
   std::string_view part = text.substr(0, std::min(room, text.size()));
@@ -459,11 +471,8 @@ void putAt(Console& console, int row, int column, std::string_view text) {
 }
 
 void moveTo(Console& console, int row, int column) {
-  Console& c = console;
-  setRow(c, std::clamp(row, 1, kScreenRows));
-  c.screen.column = std::clamp(column, 1, kScreenColumns);
-  c.screen.wrapPending = false;
-  update(c);
+  placeCursor(console, row, column);
+  update(console);
 }
 
 void clearScreen(Console& console) {

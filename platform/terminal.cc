@@ -1,3 +1,142 @@
 #include "platform/terminal.h"
 
-// Not written yet.
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+#include "platform/platform.h"
+
+namespace dos {
+namespace {
+
+// State shared with the signal handlers: plain values only.
+termios savedMode{};
+volatile sig_atomic_t rawActive = 0;     // the keyboard is in raw mode
+volatile sig_atomic_t begun = 0;         // between hostTerminalBegin and hostTerminalEnd
+bool outputTerminal = false;             // standard output is a terminal
+volatile sig_atomic_t drewScreen = 0;    // escape sequences went to the terminal
+volatile sig_atomic_t outputFailed = 0;  // standard output refused a write
+bool handlersInstalled = false;
+
+// Keyboard bytes read ahead from standard input.
+unsigned char inputBuffer[4096];
+size_t inputStart = 0, inputEnd = 0;
+bool inputEnded = false;
+
+// Undoes what the console set up on the terminal while keeping the cursor
+// where it is (setting the scroll region moves the cursor home, so it is
+// saved around it). Async-signal-safe.
+constexpr char kRestoreScreen[] = "\x1b[0m\x1b" "7\x1b[r\x1b" "8\x1b[?7h\x1b[?25h";
+
+void writeAll(const char* bytes, size_t n) {
+  while (n > 0) {
+    ssize_t done = ::write(STDOUT_FILENO, bytes, n);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) {
+      outputFailed = 1;
+      return;
+    }
+    bytes += done;
+    n -= static_cast<size_t>(done);
+  }
+}
+
+// Async-signal-safe: used by the signal handlers and at exit.
+void restoreTerminal(bool newLine) {
+  begun = 0;
+  if (drewScreen) {
+    drewScreen = 0;
+    writeAll(kRestoreScreen, sizeof kRestoreScreen - 1);
+    // Interrupted in the middle of a screen: the prompt goes on a line of its own.
+    if (newLine) writeAll("\r\n", 2);
+  }
+  if (rawActive) {
+    rawActive = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
+  }
+}
+
+void restoreAtExit() { restoreTerminal(false); }
+
+void onSignal(int signalNumber) {
+  restoreTerminal(true);
+  // End the way the signal would have ended the program.
+  std::signal(signalNumber, SIG_DFL);
+  std::raise(signalNumber);
+}
+
+void installHandlers() {
+  if (handlersInstalled) return;
+  handlersInstalled = true;
+  std::atexit(restoreAtExit);
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaction(signalNumber, &action, nullptr);
+}
+
+}  // namespace
+
+bool hostOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
+// A console that cannot write (a closed pipe aside, which ends the program
+// by SIGPIPE as usual, or a full disk under a redirection) drops its output:
+// the programs' work on their files goes on, as a DOS program's would when
+// its console device failed.
+void hostWriteOutput(std::string_view bytes) {
+  if (outputFailed || bytes.empty()) return;
+  if (begun && outputTerminal && !drewScreen && bytes.find('\x1b') != std::string_view::npos)
+    drewScreen = 1;
+  writeAll(bytes.data(), bytes.size());
+}
+
+bool hostInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+
+int hostReadKey(int timeoutMs) {
+  if (inputStart < inputEnd) return inputBuffer[inputStart++];
+  if (inputEnded) return kEndOfInput;
+  for (;;) {
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&fd, 1, timeoutMs < 0 ? -1 : timeoutMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) return kNoKey;
+    if (ready < 0) {
+      inputEnded = true;
+      return kEndOfInput;
+    }
+    ssize_t got = ::read(STDIN_FILENO, inputBuffer, sizeof inputBuffer);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0) {
+      inputEnded = true;
+      return kEndOfInput;
+    }
+    inputStart = 0;
+    inputEnd = static_cast<size_t>(got);
+    return inputBuffer[inputStart++];
+  }
+}
+
+void hostTerminalBegin() {
+  installHandlers();
+  outputTerminal = isatty(STDOUT_FILENO) == 1;
+  begun = 1;
+  if (rawActive || isatty(STDIN_FILENO) != 1) return;
+  if (tcgetattr(STDIN_FILENO, &savedMode) != 0) return;
+  termios raw = savedMode;
+  // Keys one at a time, no echo, Enter as CR; Ctrl-C still interrupts.
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
+  raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  // The flag goes first: a signal between the two calls still restores.
+  rawActive = 1;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) rawActive = 0;
+}
+
+void hostTerminalEnd() { restoreTerminal(false); }
+
+}  // namespace dos
