@@ -43,6 +43,8 @@ int errorFromErrno(int hostErrno) {
     case ENODEV:
     case ENOMEDIUM: return kDiskNotReady;
     case EBADF: return kBadFileNumber;
+    case EEXIST: return kFileAlreadyExists;
+    case EXDEV: return kRenameAcrossDisks;
     default: return kPathFileAccessError;
   }
 }

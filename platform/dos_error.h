@@ -15,15 +15,16 @@ enum ErrorNumber : int {
   kOverflow = 6,
   kBadFileNumber = 52,
   kFileNotFound = 53,
+  kFileAlreadyExists = 58,  // rename onto a name that is taken
   kDiskFull = 61,
   kInputPastEnd = 62,
   kBadRecordNumber = 63,
   kBadFileName = 64,
-  kFileAlreadyExists = 58,  // rename onto a name that is taken
   kTooManyFiles = 67,
   kPermissionDenied = 70,
   kDiskNotReady = 71,
   kDiskMediaError = 72,
+  kRenameAcrossDisks = 74,  // rename to another drive
   kPathFileAccessError = 75,
   kPathNotFound = 76,
 };

@@ -22,6 +22,7 @@ std::string nameOf(const std::string& key) { return key.substr(key.rfind('\\') +
 
 // DOS wildcard match: * any run, ? any one character; both sides in capitals.
 bool matches(std::string_view pattern, std::string_view name) {
+  if (pattern == "*.*") return true;  // every name, with or without an extension
   size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
   while (n < name.size()) {
     if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {

@@ -1,0 +1,191 @@
+// The real platform on a temporary folder: name matching, drive mapping and
+// the write-behind and read-ahead buffers checked against a plain model.
+#include "platform/real_platform.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace dos {
+namespace {
+
+namespace fs = std::filesystem;
+
+int errorOf(auto&& call) {
+  try {
+    call();
+  } catch (const DosError& e) {
+    return e.number;
+  }
+  return 0;
+}
+
+struct RealPlatformTest : ::testing::Test {
+  fs::path root;
+  fs::path savedCwd = fs::current_path();
+  std::unique_ptr<Platform> platform = makeRealPlatform();
+
+  void SetUp() override {
+    char pattern[] = "/tmp/dosfs-XXXXXX";
+    root = ::mkdtemp(pattern);
+    ::setenv("DOSDRIVES", ("D=" + root.string() + "/").c_str(), 1);
+    fs::current_path(root);
+  }
+  void TearDown() override {
+    platform.reset();
+    fs::current_path(savedCwd);
+    ::unsetenv("DOSDRIVES");
+    fs::remove_all(root);
+  }
+  void put(const fs::path& relative, const std::string& bytes) {
+    fs::create_directories((root / relative).parent_path());
+    std::ofstream(root / relative, std::ios::binary) << bytes;
+  }
+  std::string get(const fs::path& relative) {
+    std::ifstream in(root / relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST_F(RealPlatformTest, MatchesNamesIgnoringCase) {
+  put("Sub/file.Txt", "x");
+  const std::string r = root.string();
+  EXPECT_EQ(hostPath("D:\\SUB\\FILE.TXT"), r + "/Sub/file.Txt");
+  EXPECT_EQ(hostPath("d:/sub/new.DAT"), r + "/Sub/new.DAT");  // a new name stays as given
+  EXPECT_EQ(hostPath("SUB\\FILE.TXT"), r + "/Sub/file.Txt");  // the current directory
+  EXPECT_EQ(hostPath("C:sub\\.\\..\\SUB\\file.txt"), r + "/Sub/file.Txt");
+  EXPECT_EQ(hostPath("D:\\..\\..\\SUB"), r + "/Sub");  // never above the drive's root
+  EXPECT_EQ(hostPath("C:\\"), "/");
+  EXPECT_EQ(errorOf([] { hostPath("D:\\NONE\\FILE"); }), kPathNotFound);
+  EXPECT_EQ(errorOf([] { hostPath("D:\\SUB\\FILE.TXT\\X"); }), kPathNotFound);
+  EXPECT_EQ(errorOf([] { hostPath("Q:\\X"); }), kDiskNotReady);
+}
+
+TEST_F(RealPlatformTest, PrefersTheExactNameAmongCaseTwins) {
+  put("msgs", "lower");
+  put("MSGS", "upper");
+  put("Msgs", "mixed");
+  EXPECT_EQ(hostPath("Msgs"), (root / "Msgs").string());
+  EXPECT_EQ(hostPath("mSGS"), (root / "MSGS").string());  // else the first in byte order
+}
+
+TEST_F(RealPlatformTest, OpenRemoveRename) {
+  put("a.dat", "abc");
+  EXPECT_EQ(errorOf([&] { platform->open("MISSING", OpenMode::read); }), kFileNotFound);
+  EXPECT_EQ(errorOf([&] { platform->open("D:", OpenMode::read); }), kBadFileName);
+  EXPECT_EQ(errorOf([&] { platform->open("A*.DAT", OpenMode::create); }), kBadFileName);
+  fs::create_directory(root / "dir");
+  EXPECT_EQ(errorOf([&] { platform->open("DIR", OpenMode::read); }), kPathFileAccessError);
+  EXPECT_TRUE(platform->exists("A.DAT"));
+  EXPECT_FALSE(platform->exists("NONE\\A.DAT"));
+
+  put("b.dat", "b");
+  EXPECT_EQ(errorOf([&] { platform->rename("A.DAT", "B.DAT"); }), kFileAlreadyExists);
+  EXPECT_EQ(errorOf([&] { platform->rename("Z.DAT", "Y.DAT"); }), kFileNotFound);
+  platform->rename("A.DAT", "C.OLD");
+  EXPECT_EQ(get("C.OLD"), "abc");
+  platform->remove("c.old");
+  EXPECT_FALSE(fs::exists(root / "C.OLD"));
+  EXPECT_EQ(errorOf([&] { platform->remove("C.OLD"); }), kFileNotFound);
+  EXPECT_EQ(errorOf([&] { platform->close(42); }), kBadFileNumber);
+}
+
+TEST_F(RealPlatformTest, OpenModes) {
+  put("f", "abc");
+  int h = platform->open("F", OpenMode::append);
+  EXPECT_EQ(platform->size(h), 3u);
+  platform->write(h, 3, "d", 1);
+  platform->close(h);
+  EXPECT_EQ(get("f"), "abcd");
+  platform->close(platform->open("F", OpenMode::create));
+  EXPECT_EQ(get("f"), "");
+}
+
+TEST_F(RealPlatformTest, ListsFoldersWithWildcards) {
+  put("files/B.ZIP", "12345");
+  put("files/a.zip", "1");
+  put("files/c.txt", "");
+  fs::create_directory(root / "files/sub.zip");
+  DirListing zips = platform->listDirectory("D:\\FILES\\*.ZIP");
+  EXPECT_EQ(zips.dosFolder, "D:\\FILES");
+  ASSERT_EQ(zips.entries.size(), 3u);
+  EXPECT_EQ(zips.entries[0].name, "B.ZIP");
+  EXPECT_EQ(zips.entries[0].size, 5u);
+  EXPECT_EQ(zips.entries[1].name, "a.zip");
+  EXPECT_TRUE(zips.entries[2].isDirectory);
+  EXPECT_EQ(platform->listDirectory("d:\\files").entries.size(), 4u);
+  EXPECT_EQ(platform->listDirectory("D:\\FILES\\*.*").entries.size(), 4u);
+  EXPECT_EQ(platform->listDirectory("D:\\FILES\\?.TXT").entries.size(), 1u);
+  EXPECT_EQ(errorOf([&] { platform->listDirectory("D:\\NONE\\*.*"); }), kPathNotFound);
+  EXPECT_EQ(errorOf([&] { platform->listDirectory("D:\\FILES\\C.TXT"); }), kPathNotFound);
+}
+
+TEST_F(RealPlatformTest, FreeBytesOfMountedDrivesOnly) {
+  EXPECT_GT(platform->freeBytes("D:\\"), 0u);
+  EXPECT_GT(platform->freeBytes(""), 0u);
+  EXPECT_EQ(platform->freeBytes("Q:"), 0u);
+  EXPECT_EQ(platform->currentDrive(), 'C');
+}
+
+// Random reads, writes and size checks on two handles of one file, against a
+// plain string: every answer of the buffered platform must match the model.
+TEST_F(RealPlatformTest, BuffersNeverChangeWhatIsRead) {
+  std::mt19937 random(12345);
+  std::string model;
+  int first = platform->open("MODEL.DAT", OpenMode::create);
+  int second = 0;
+  uint64_t readCursor = 0, writeCursor = 0;  // where sequential passes go on
+  for (int step = 0; step < 6000; ++step) {
+    if (step == 3000) second = platform->open("model.dat", OpenMode::readWrite);
+    int h = (second != 0 && random() % 3 == 0) ? second : first;
+    auto kind = static_cast<unsigned>(random() % 10);
+    size_t n = 1 + random() % (kind == 9 ? 300000 : 300);
+    uint64_t offset = kind < 5 ? (kind < 2 ? writeCursor : readCursor) : random() % (model.size() + 1000);
+    if (kind < 2 || kind == 5 || kind == 9) {
+      std::string bytes(n, static_cast<char>('a' + step % 26));
+      platform->write(h, offset, bytes.data(), n);
+      if (model.size() < offset + n) model.resize(offset + n, '\0');
+      model.replace(offset, n, bytes);
+      writeCursor = offset + n;
+    } else if (kind < 8) {
+      std::string buffer(n, '?');
+      size_t got = platform->read(h, offset, buffer.data(), n);
+      std::string expected = offset < model.size() ? model.substr(offset, n) : "";
+      ASSERT_EQ(buffer.substr(0, got), expected) << "step " << step << " offset " << offset;
+      readCursor = offset + got;
+    } else {
+      ASSERT_EQ(platform->size(h), model.size()) << "step " << step;
+    }
+  }
+  platform->close(first);
+  platform->close(second);
+  EXPECT_EQ(get("MODEL.DAT"), model);
+}
+
+TEST_F(RealPlatformTest, ReadAheadSeesWaitingWrites) {
+  put("R", std::string(4000, 'o'));
+  int h = platform->open("R", OpenMode::readWrite);
+  platform->write(h, 1000, "new", 3);  // waits in the write-behind buffer
+  char buffer[3];
+  platform->read(h, 0, buffer, 3);  // reads ahead over offset 1000
+  platform->flush(h);
+  ASSERT_EQ(platform->read(h, 1000, buffer, 3), 3u);
+  EXPECT_EQ(std::string(buffer, 3), "new");
+  platform->write(h, 2000, "xyz", 3);  // lands inside the window read ahead
+  platform->read(h, 2000, buffer, 3);
+  EXPECT_EQ(std::string(buffer, 3), "xyz");
+  platform->close(h);
+}
+
+TEST_F(RealPlatformTest, WaitingWritesReachTheFileAtClose) {
+  int h = platform->open("W", OpenMode::create);
+  for (int i = 0; i < 1000; ++i) platform->write(h, static_cast<uint64_t>(i) * 4, "rec.", 4);
+  platform->close(h);
+  EXPECT_EQ(get("W").size(), 4000u);
+}
+
+}  // namespace
+}  // namespace dos
