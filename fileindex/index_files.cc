@@ -7,8 +7,7 @@ namespace fileindex {
 namespace {
 
 std::string limitMessage() {
-  return "Too many locations: the location file holds at most " +
-         std::to_string(kMaxLocations);
+  return "Too many locations: an index holds at most " + std::to_string(kMaxLocations);
 }
 
 void writeLine(common::Console& console, std::string_view text) {

@@ -67,15 +67,17 @@ void showSummary(IndexRun& run) {
   showLine(run, "");
 }
 
-// False when the run is to end here: the answer "A", or no keyboard left.
-bool confirmRun(IndexRun& run) {
+enum class Answer { run, abort, noKeyboard };
+
+Answer confirmRun(IndexRun& run) {
   common::putText(run.console, "A to abort, anything else runs? ");
   std::string answer;
   if (!common::readLine(run.console, kAnswerLength, answer)) {
+    // Standard input ended before an answer: nothing was confirmed.
     showLine(run, "");
-    return false;
+    return Answer::noKeyboard;
   }
-  return common::upperCase(common::trimBlanks(answer)) != "A";
+  return common::upperCase(common::trimBlanks(answer)) == "A" ? Answer::abort : Answer::run;
 }
 
 void removeQuietly(dos::Platform& platform, const std::string& spec) {
@@ -123,7 +125,8 @@ void stopRun(IndexRun& run, const std::string& report) {
   } catch (const dos::DosError&) {
     // The first failure is the one reported.
   }
-  showLine(run, report + " while " + run.activity);
+  showLine(run, report);
+  showLine(run, "LISTWEFT stopped while " + run.activity);
 }
 
 int runSteps(IndexRun& run) {
@@ -134,7 +137,10 @@ int runSteps(IndexRun& run) {
     return 1;
   }
   showSummary(run);
-  if (!run.config.batch && !confirmRun(run)) return 0;
+  if (!run.config.batch) {
+    const Answer answer = confirmRun(run);
+    if (answer != Answer::run) return answer == Answer::abort ? 0 : 1;
+  }
   try {
     buildIndex(run);
   } catch (const dos::DosError& error) {
