@@ -12,11 +12,12 @@ constexpr int lineItemsTotal() {
   int total = 0;
   for (int line = 0; line < kLineCount; ++line) {
     if (kLineFirstItem[line + 1] <= kLineFirstItem[line]) return -1;
+    if (static_cast<int>(kLineTypes[line].size()) != kLineFirstItem[line + 1] - kLineFirstItem[line]) return -1;
     total += kLineFirstItem[line + 1] - kLineFirstItem[line];
   }
   return total;
 }
-static_assert(lineItemsTotal() == kItemCount, "the fourteen lines hold items 1 to 315");
+static_assert(lineItemsTotal() == kItemCount, "each line has one type letter per item, and the lines hold items 1 to 315");
 
 // Item number -> type letter, built once from the line table.
 const std::array<char, kItemCount + 1>& typeTable() {

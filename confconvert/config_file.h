@@ -53,7 +53,7 @@ inline constexpr std::array<std::string_view, kLineCount> kLineTypes = {
     "ITIITTIIIIITTTTTTT",                       // 7: 141-158
     "IIIIIIIITTTTIIITTTT",                      // 8: 159-177
     "TTTTIITIITII",                             // 9: 178-189
-    "IIIIIIIIIITTITIIIIIIIIIIIIIIIIITTTTTTTTT",  // 10: 190-228
+    "IIIIIIIIIITTITIIIIIIIIIIIIIIIITTTTTTTTT",   // 10: 190-228
     "TTIITIIIIITTTTITTT",                       // 11: 229-246
     "IIIIIIIITIIIITTTTTIIIIIIII",               // 12: 247-272
     "IIITTTTTTTTTTIIIIIIIIIT",                  // 13: 273-295
