@@ -102,6 +102,12 @@ void writeDirListing(dos::Platform& platform, std::string_view spec, std::string
     }
   }
 
+  // In name order as the DOS names read, whatever order the host keeps.
+  std::stable_sort(listing.entries.begin(), listing.entries.end(),
+                   [](const dos::DirEntry& a, const dos::DirEntry& b) {
+                     return common::upperCase(a.name) < common::upperCase(b.name);
+                   });
+
   dos::TextWriter writer = dos::openTextWriter(platform, workFile, dos::OpenMode::create);
   try {
     const char drive = found && !listing.dosFolder.empty() ? listing.dosFolder[0]
