@@ -100,6 +100,11 @@ void writeNameRecord(IndexFiles& index, std::string_view name) {
   ++index.nameCount;
 }
 
+void flushIndexFiles(IndexFiles& index) {
+  index.nameFile.platform->flush(index.nameFile.handle);
+  index.locationFile.platform->flush(index.locationFile.handle);
+}
+
 void closeIndexFiles(IndexFiles& index) {
   // Close both even when the first one reports a late write failure.
   try {

@@ -61,6 +61,10 @@ void lookupLocation(IndexFiles& index, std::string_view location);
 // Appends one name record carrying currentLocation.
 void writeNameRecord(IndexFiles& index, std::string_view name);
 
+// Hands what is written so far to the disk, so that a failure held back by
+// the file layer surfaces now.
+void flushIndexFiles(IndexFiles& index);
+
 // Closes both files (flushing them); safe when they are not open.
 void closeIndexFiles(IndexFiles& index);
 

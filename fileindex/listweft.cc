@@ -109,11 +109,13 @@ void buildIndex(IndexRun& run) {
     showLine(run, "Processing filespec " + spec);
     run.activity = "processing filespec " + spec;
     parseListing(run.listing, run.index, platform, kWorkFile);
+    flushIndexFiles(run.index);
   }
   for (const std::string& list : config.fileLists) {
     showLine(run, "Processing file list " + list);
     run.activity = "processing file list " + list;
     parseListing(run.listing, run.index, platform, list);
+    flushIndexFiles(run.index);
   }
   run.activity = "closing " + config.nameFile + " and " + config.locationFile;
   closeIndexFiles(run.index);
