@@ -1,12 +1,33 @@
 #include "purge/bx_sweep.h"
 
 #include "common/console.h"
+#include "purge/command.h"
+#include "purge/error_trap.h"
+#include "purge/options.h"
+#include "purge/run_state.h"
 
 namespace purge {
 
 int runBxSweep(dos::Platform& platform, const std::vector<std::string>& arguments) {
-  (void)arguments;
-  platform.writeOutput("bx-sweep: not finished yet\n");
+  RunState state;
+  state.platform = &platform;
+  common::consoleOpen(state.console, platform, common::ScreenKind::lines, common::kRemoteBottom);
+
+  step(state, kLocationRun, [&] {
+    state.commandTail = makeCommandTail(arguments);
+    state.commandList = {CommandEntry{state.commandTail, false}};
+  });
+  step(state, kLocationRun, [&] { splitCommand(state, state.commandTail); });
+  showStartScreen(state);
+  if (hasKeyword(state.command.fileSpec, ".CTL")) readControlFile(state);
+
+  const size_t count = state.commandList.size();
+  for (size_t i = 0; i < count; ++i) runCommand(state, i, count);
+
+  if (state.showUsage) showUsageText(state);
+  closeCommandFiles(state);
+  common::consoleClose(state.console);
+  // The outcome is told on the screen, in the log and by the files.
   return 0;
 }
 

@@ -1,0 +1,246 @@
+#include "purge/command.h"
+
+#include "common/numbers.h"
+#include "common/text.h"
+#include "platform/files.h"
+#include "purge/error_trap.h"
+#include "purge/messages/message_purge.h"
+#include "purge/options.h"
+#include "purge/output.h"
+#include "purge/users/user_purge.h"
+
+namespace purge {
+
+namespace {
+
+const std::vector<std::string> kCredits = {
+    "          Message and users file purge for the VORLAND host",
+    "          Keeps the message base and the callers' file in shape",
+    "",
+    "          MSG:  killed, old and unwanted messages leave the file",
+    "",
+    "          USR:  users gone longer than the days you give leave",
+    "                the users file; exempt and locked-out users stay",
+    "          Each purge can keep the purged file as a backup (.old)",
+    "          and log what it did in b-sweep.log",
+    "",
+    "          Use freely; no warranty of any kind is given.",
+    "          Report problems with the log of the run attached;",
+    "          the log tells what each Command did and why.",
+    "          ------------------------------------------------------------",
+};
+
+}  // namespace
+
+std::string makeCommandTail(const std::vector<std::string>& arguments) {
+  std::string tail;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (i > 0) tail += ' ';
+    tail += arguments[i];
+  }
+  size_t first = tail.find_first_not_of(' ');
+  tail.erase(0, first == std::string::npos ? tail.size() : first);
+  return common::upperCase(tail);
+}
+
+Command splitCommandText(std::string_view text) {
+  Command command;
+  std::string_view fileSpec = text, rest;
+  bool hasRest = false;
+  if (size_t slash = text.find('/'); slash != std::string_view::npos) {
+    fileSpec = text.substr(0, slash);
+    rest = text.substr(slash + 1);
+    hasRest = true;
+  }
+  if (hasRest) {
+    size_t slash = rest.find('/');
+    command.group1 = std::string(rest.substr(0, slash));
+    if (slash != std::string_view::npos) {
+      std::string_view group2 = rest.substr(slash + 1);
+      size_t third = group2.find('/');
+      command.group2 = std::string(group2.substr(0, third));
+      if (third != std::string_view::npos) command.group3 = std::string(group2.substr(third + 1));
+    }
+  }
+  command.fileSpec = common::stripBlanks(fileSpec);
+  return command;
+}
+
+void splitCommand(RunState& state, std::string_view text) {
+  state.command = splitCommandText(text);
+  setOutputMode(state, state.command.group1);
+}
+
+void showStartScreen(RunState& state) {
+  consoleLine(state, kBanner);
+  for (const std::string& line : kCredits) consoleLine(state, line);
+  consoleLine(state, "");
+}
+
+const std::vector<std::string>& usageText() {
+  static const std::vector<std::string> kUsage = {
+      "          ------------------------------------------------------------",
+      "Usage:    BX-SWEEP filespec /MSG: [/option(s)] or /USR: [/option(s)]",
+      "filespec: is [drive:] [path] filename [.filename extension]",
+      "Options:",
+      " MSG: & USR:/DELD###          Purge Msgs / Users over ### days old",
+      "            /K                Kill (delete) the back-up file .OLD",
+      "            /NO               Don't default back to  PIP",
+      "            /PIP              Pack-In-Place the  FILESPEC  file",
+      "            /LOG              Log operations to BX-SWEEP.LOG",
+      "            /REMOTE           Screen output to DOS console",
+      "",
+      " MSG:       /CHR$(#)          Special exclusion char in sub field",
+      "            /IN               Intialize Node Records",
+      "           //EL#.#, EL$.$     Exclude from purging a Msg by number",
+      "           //EF#...#, EF$...$   or by a To / From Name or file of such",
+      "          ///NF, NT, O        Compare names in msg file to a",
+      "                              specifed  users file   (...)",
+      "",
+      " USR:     //##               Minium Logon Security Level",
+      "         ///##  (......)     Security Level Exempt From Purging",
+      "                               and the name og a msg file to update",
+      "          ------------------------------------------------------------",
+  };
+  return kUsage;
+}
+
+void showUsageText(RunState& state) {
+  for (const std::string& line : usageText()) consoleLine(state, line);
+}
+
+void readControlFile(RunState& state) {
+  state.commandList.clear();
+  const std::string name = state.command.fileSpec;
+  dos::TextReader reader;
+  if (!step(state, kLocationOpenControl, [&] { reader = dos::openTextReader(*state.platform, name); })) return;
+  size_t lines = 0;
+  step(state, kLocationReadControl, [&] {
+    std::string line;
+    while (dos::readLine(reader, line)) {
+      ++lines;
+      // Lines past the list's room are counted (to report them), not kept.
+      if (state.commandList.size() >= kMaxCommands) continue;
+      CommandEntry entry;
+      entry.overlong = line.size() > kMaxControlLine;
+      entry.text = common::upperCase(common::stripBlanks(line));
+      state.commandList.push_back(std::move(entry));
+    }
+  });
+  step(state, kLocationReadControl, [&] { dos::closeTextReader(reader); });
+  if (lines > kMaxCommands) {
+    state.showUsage = true;
+    consoleLine(state, "BX-SWEEP CONTROL file  " + name + "  holds" + common::formatInteger(static_cast<int64_t>(lines)) +
+                           " lines; lines 76 on will not be run");
+    consoleLine(state, "");
+  }
+}
+
+void runCommand(RunState& state, size_t index, size_t count) {
+  const CommandEntry& entry = state.commandList[index];
+  if (entry.overlong) {
+    // A control-file line longer than the host's line length: running it cut
+    // short could drop options (exclusions, "NO"), so it is not run at all.
+    state.showUsage = true;
+    consoleLine(state, "BX-SWEEP CONTROL file line" + common::formatInteger(static_cast<int64_t>(index + 1)) +
+                           " is over 255 characters long and was not run");
+  } else {
+    step(state, kLocationRun, [&] { splitCommand(state, entry.text); });
+    const std::string group1 = state.command.group1;
+    if (hasKeyword(group1, "LOG")) openLog(state);
+    bool users = hasKeyword(group1, "USR:"), messages = hasKeyword(group1, "MSG:");
+    if (users == messages) {
+      state.showUsage = true;
+      state.commandFailed = true;
+    }
+    if (users) runUserCommand(state);
+    if (messages) runMessageCommand(state);
+    if (state.logOpen) logLine(state, " ");
+    closeCommandFiles(state);
+    state.commandFailed = false;
+  }
+  if (index + 1 < count) consoleLine(state, "");
+}
+
+void runMessageCommand(RunState& state) {
+  Command& command = state.command;
+  state.messageFileName = command.fileSpec;
+  openMessageFile(state);
+  if (state.commandFailed) return;
+  const std::string& group3 = command.group3;
+  bool namesUsers = hasKeyword(group3, ")") &&
+                    (hasKeyword(group3, "NF(") || hasKeyword(group3, "NT(") || hasKeyword(group3, "O("));
+  if (namesUsers) {
+    std::optional<std::string> name = textInParentheses(group3);
+    if (name) {
+      state.usersFileName = *name;
+      openUsersFile(state);
+    } else {
+      // The only ")" stands before the "(": no file name can be taken, so the
+      // Command is treated as naming a users file that is not there.
+      errorTrap(state, dos::kBadFileName, kLocationOpenUsers);
+    }
+  } else {
+    command.group3.clear();
+  }
+  if (!state.commandFailed) purgeMessages(state, command.group1, command.group2, command.group3);
+}
+
+void runUserCommand(RunState& state) {
+  Command& command = state.command;
+  state.usersFileName = command.fileSpec;
+  openUsersFile(state);
+  if (state.commandFailed) return;
+  if (hasKeyword(command.group3, "(") && hasKeyword(command.group3, ")")) {
+    std::optional<std::string> name = textInParentheses(command.group3);
+    if (name) {
+      state.messageFileName = *name;
+      openMessageFile(state);
+    } else {
+      // As for a "MSG:" Command: a ")" before the "(" names no message file.
+      errorTrap(state, dos::kBadFileName, kLocationOpenMessages);
+    }
+  }
+  if (!state.commandFailed) purgeUsers(state, command.group1, command.group2, command.group3);
+}
+
+namespace {
+
+// Probe for reading, then open for random access; false when the file is not
+// open afterwards.
+bool openHostFile(RunState& state, const std::string& name, int location, dos::RecordFile& file) {
+  bool probed = step(state, location, [&] {
+    int handle = state.platform->open(name, dos::OpenMode::read);
+    state.platform->close(handle);
+  });
+  if (!probed || state.commandFailed) return false;
+  return step(state, location, [&] { file = dos::openRecordFile(*state.platform, name, kRecordBytes); });
+}
+
+}  // namespace
+
+void openMessageFile(RunState& state) {
+  if (!openHostFile(state, state.messageFileName, kLocationOpenMessages, state.messageFile)) return;
+  step(state, kLocationOpenMessages,
+       [&] { state.messageFileBytes = static_cast<int64_t>(dos::fileBytes(state.messageFile)); });
+}
+
+void openUsersFile(RunState& state) {
+  if (!openHostFile(state, state.usersFileName, kLocationOpenUsers, state.usersFile)) return;
+  step(state, kLocationOpenUsers, [&] {
+    state.usersFileBytes = static_cast<int64_t>(dos::fileBytes(state.usersFile));
+    int64_t records = (state.usersFileBytes + kRecordBytes / 2) / kRecordBytes;
+    if (records > INT16_MAX) dos::raise(dos::kOverflow, "users file record count");
+    state.usersRecordCount = static_cast<int16_t>(records);
+  });
+}
+
+void closeCommandFiles(RunState& state) {
+  for (dos::RecordFile* file : {&state.messageFile, &state.newFile, &state.usersFile}) {
+    step(state, kLocationRun, [&] { dos::closeRecordFile(*file); });
+    *file = dos::RecordFile{};
+  }
+  closeLog(state);
+}
+
+}  // namespace purge

@@ -1,0 +1,54 @@
+// The spine of bx-sweep: the command tail, the control file, and each Command
+// in turn, from splitting it to closing its files.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "purge/run_state.h"
+
+namespace purge {
+
+// The command tail from the command-line words: joined by single blanks,
+// leading blanks dropped, a to z in capitals.
+std::string makeCommandTail(const std::vector<std::string>& arguments);
+
+// Splits a Command text at its first three "/": fileSpec (blanks at both ends
+// removed), group1, group2, group3 (the rest, "/" included). A piece whose
+// "/" is missing is empty; groups are not trimmed.
+Command splitCommandText(std::string_view text);
+// splitCommandText into state.command, then the output mode from group1.
+void splitCommand(RunState& state, std::string_view text);
+
+// The banner, the credits block and an empty line.
+void showStartScreen(RunState& state);
+// The 22 lines of the usage text.
+void showUsageText(RunState& state);
+const std::vector<std::string>& usageText();
+
+// Reads the control file named by fileSpec into commandList: one Command per
+// line (blanks stripped, capitals), empty lines included. A missing file is
+// reported (1997) and gives no Commands. Lines past the 75th are not run and
+// a line over 255 characters is kept out; both are reported and set showUsage.
+void readControlFile(RunState& state);
+
+// Runs commandList entry `index` (from 0) of `count`.
+void runCommand(RunState& state, size_t index, size_t count);
+
+// The two command handlers: open the files the Command names, then call the
+// purge with the three groups.
+void runMessageCommand(RunState& state);
+void runUserCommand(RunState& state);
+
+// Probe, then open for random access with 128-byte records: the message file
+// as file 1 (2000), the users file as file 5 (2015). A failure goes to the
+// trap, which decides whether the Command stops.
+void openMessageFile(RunState& state);
+void openUsersFile(RunState& state);
+
+// Closes files 1, 2, 3 (the log) and 5; each failure reported on its own.
+void closeCommandFiles(RunState& state);
+
+}  // namespace purge

@@ -1,0 +1,59 @@
+#include "purge/messages/message_file.h"
+
+#include <algorithm>
+
+#include "common/numbers.h"
+#include "purge/calendar.h"
+
+namespace purge {
+
+std::string_view fieldText(std::string_view record, Field field) {
+  if (field.offset >= record.size()) return {};
+  return record.substr(field.offset, field.width);
+}
+
+int16_t readCountField(std::string_view record, Field field) {
+  return common::readInteger(fieldText(record, field));
+}
+
+ControlCounts readControlCounts(std::string_view record) {
+  ControlCounts counts;
+  counts.firstMessageRecord = readCountField(record, kFirstMessageRecordField);
+  counts.nextFreeRecord = readCountField(record, kNextFreeRecordField);
+  counts.totalRecords = readCountField(record, kTotalRecordsField);
+  counts.maxMessages = readCountField(record, kMaxMessagesField);
+  return counts;
+}
+
+void putCount(std::string& record, Field field, int64_t value) {
+  std::string text = common::formatInteger(value);
+  text.resize(std::max(kCountTextWidth, text.size()), ' ');
+  if (record.size() < field.offset + text.size()) record.resize(field.offset + text.size(), ' ');
+  record.replace(field.offset, text.size(), text);
+}
+
+void putUserCount(std::string& record, int64_t value) {
+  std::string text = common::formatInteger(value);
+  text.resize(std::min(text.size(), kUserCountField.width));
+  if (record.size() < kUserCountField.offset + text.size()) record.resize(kUserCountField.offset + text.size(), ' ');
+  record.replace(kUserCountField.offset, text.size(), text);
+}
+
+uint8_t headerStatus(std::string_view header) {
+  std::string_view status = fieldText(header, kStatusField);
+  return status.empty() ? 0 : static_cast<uint8_t>(status[0]);
+}
+
+int16_t headerNumber(std::string_view header) { return readCountField(header, kNumberField); }
+
+int16_t headerRecordCount(std::string_view header) { return readCountField(header, kRecordCountField); }
+
+bool headerValid(std::string_view header) {
+  uint8_t status = headerStatus(header);
+  return (status == kActiveStatus || status == kKilledStatus) && headerNumber(header) >= 1 &&
+         headerRecordCount(header) >= 2;
+}
+
+std::string messageDate(std::string_view header) { return storedDateText(fieldText(header, kDateField)); }
+
+}  // namespace purge

@@ -1,0 +1,81 @@
+// One "MSG:" Command: purgeMessages and the state of its run.
+//
+// The run reads its options, runs the optional scan, expansion and recovery
+// steps, loads the exclusions, lets the driver prepare the rebuild, and makes
+// the purge pass: every message of the area is kept or purged; survivors are
+// copied byte for byte through a 127-record buffer into the new file, or
+// packed towards the front of the same file; the rest is blanked, the new
+// nextFreeRecord stored, and the new file put in place of the old one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "purge/messages/message_file.h"
+#include "purge/run_state.h"
+
+namespace purge {
+
+inline constexpr int kCopyBufferSlots = 127;
+
+// One valid message found by a scan.
+struct ScanEntry {
+  int16_t msgNumber = 0;
+  int16_t headerRecord = 0;
+  int16_t msgStatus = 0;
+};
+
+struct MessagePurge {
+  std::string group1, group2, group3;
+  ControlCounts control;
+  std::string controlRecord;  // record 1 as last read by readControl
+
+  // Options of the Command.
+  bool scanRequested = false;
+  bool expandMessages = false;
+  int16_t newMaxMessages = 0;
+  bool expandRecords = false;
+  int16_t newTotalRecords = 0;
+  bool recoverKilled = false;
+  int specialChar = 0;
+  bool exclusionsDisabled = false;  // set after an error in an exclusion clause
+
+  // The scan (its table has room for maxMessages entries as read at the start).
+  std::vector<ScanEntry> scanTable;
+  size_t scanCapacity = 0;
+  int tableCount = 0, activeCount = 0, killedCount = 0;
+
+  // The purge pass. Record numbers are kept wider than 16 bits so that no
+  // sum of a record number and a record count can wrap.
+  int64_t inRecord = 0;
+  int64_t outRecord = 0;
+  int outFile = 2;                    // 2: the new file; 1 when packing in place
+  std::string copyBuffer;             // kCopyBufferSlots records, slot 1 first
+  int bufferNext = 1;                 // next free slot; 1 means empty
+  int64_t retainedCount = 0;
+  int64_t purgedCount = 0;
+  std::string purgeReason;
+  bool skipDone = false;
+  std::string today;                  // the day of the pass, "mm-dd-yyyy"
+  bool passFailed = false;            // a read or write of the pass failed: it ended there
+};
+
+// Carries out a "MSG:" Command on the message file open as file 1 (and the
+// users file as file 5 when group3 names one). Every error of its own steps
+// goes to purgeErrorTrap; the run always goes on to its end.
+void purgeMessages(RunState& state, const std::string& group1, const std::string& group2,
+                   const std::string& group3);
+
+// Reads record 1 of file 1 into purge.controlRecord and its four counts.
+void readControl(RunState& state, MessagePurge& purge);
+
+// The summary's figures, as shown: integers with their sign position, the
+// records used and the records per message as single-precision numbers.
+std::string summaryLine(const MessagePurge& purge);
+
+// A single-precision value with the sign position: " 3.75", " 450", "-2".
+std::string singleText(float value);
+
+}  // namespace purge

@@ -1,0 +1,91 @@
+#include "purge/output.h"
+
+#include <cstdio>
+
+#include "common/console.h"
+#include "platform/files.h"
+#include "purge/error_trap.h"
+#include "purge/options.h"
+
+namespace purge {
+
+namespace {
+
+void emit(RunState& state, std::string_view bytes) {
+  if (state.remoteOutput)
+    common::putRemote(state.console, bytes);
+  else
+    common::putText(state.console, bytes);
+}
+
+std::string twoDigits(int value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d", value);
+  return text;
+}
+
+}  // namespace
+
+void setOutputMode(RunState& state, std::string_view group1) {
+  state.remoteOutput = hasKeyword(group1, "REMOTE");
+  state.lineEnd = state.remoteOutput ? "\r\n" : "\r";
+}
+
+void consoleLine(RunState& state, std::string_view text) {
+  step(state, kLocationOutput, [&] {
+    std::string line(text);
+    line += state.lineEnd;
+    emit(state, line);
+  });
+}
+
+void consoleText(RunState& state, std::string_view text) {
+  step(state, kLocationOutput, [&] { emit(state, text); });
+}
+
+std::string backStep(const RunState& state, size_t length) {
+  if (state.remoteOutput) return "\r";
+  return std::string(length, static_cast<char>(common::kBackStep));
+}
+
+void statusLine(RunState& state, std::string_view text) {
+  step(state, kLocationOutput, [&] { common::putStatusRow(state.console, text); });
+}
+
+void logLine(RunState& state, std::string_view text) {
+  if (!state.logOpen) return;
+  step(state, kLocationOutput, [&] { dos::writeLine(state.logFile, text); });
+}
+
+std::string logTimeStamp(const dos::DateTime& now) {
+  // Round to the nearest second, carrying into minutes and hours; the date
+  // stays the day the run started.
+  int seconds = now.hour * 3600 + now.minute * 60 + now.second + (now.hundredths >= 50 ? 1 : 0);
+  seconds %= 24 * 3600;
+  return twoDigits(seconds / 3600) + ":" + twoDigits(seconds / 60 % 60) + ":" + twoDigits(seconds % 60) +
+         " ON " + twoDigits(now.month) + "-" + twoDigits(now.day) + "-" +
+         std::to_string(now.year);
+}
+
+void openLog(RunState& state) {
+  bool opened = step(state, kLocationDriver, [&] {
+    state.logFile = dos::openTextWriter(*state.platform, kLogFileName, dos::OpenMode::append);
+  });
+  if (!opened) return;
+  state.logOpen = true;
+  const Command& command = state.command;
+  std::string stamp;
+  step(state, kLocationDriver, [&] { stamp = logTimeStamp(state.platform->now()); });
+  logLine(state, stamp);
+  logLine(state, state.commandTail);
+  logLine(state, command.fileSpec + " /" + command.group1 + " /" + command.group2 + " /" + command.group3);
+}
+
+void closeLog(RunState& state) {
+  state.logOpen = false;
+  if (state.logFile.handle == 0) return;
+  step(state, kLocationRun, [&] { dos::closeTextWriter(state.logFile); });
+  state.logFile = dos::TextWriter{};
+}
+
+}  // namespace purge

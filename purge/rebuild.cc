@@ -1,0 +1,126 @@
+#include "purge/rebuild.h"
+
+#include "common/numbers.h"
+#include "common/text.h"
+#include "platform/files.h"
+#include "purge/error_trap.h"
+#include "purge/options.h"
+#include "purge/output.h"
+
+namespace purge {
+
+std::string fileBase(std::string_view spec) { return std::string(spec.substr(0, spec.find('.'))); }
+
+bool rebuildNamesItself(std::string_view spec) {
+  std::string base = fileBase(spec);
+  std::string own = common::upperCase(spec);
+  return common::upperCase(base + ".old") == own || common::upperCase(base + ".new") == own;
+}
+
+uint64_t freeDiskBytes(RunState& state, std::string_view spec) {
+  uint64_t free = 0;
+  step(state, kLocationDriver, [&] {
+    size_t colon = spec.find(':');
+    if (colon == std::string_view::npos || colon == 0) {
+      free = state.platform->freeBytes(spec);
+      return;
+    }
+    // The first character of the drive text names the drive, in either case.
+    std::string drive = common::upperCase(spec.substr(0, 1));
+    free = state.platform->freeBytes(drive + std::string(spec.substr(colon)));
+  });
+  return free;
+}
+
+uint64_t bytesNeededForCopy(int64_t length) {
+  if (length < 0) length = 0;
+  return static_cast<uint64_t>(length / kRecordBytes) * kRecordBytes + kRecordBytes;
+}
+
+void prepareRebuild(RunState& state, std::string_view group1, std::string_view spec,
+                    int64_t firstMessageRecord) {
+  const bool messages = hasKeyword(group1, "MSG:");
+  state.newFileError = 0;
+  if (!step(state, kLocationOutput, [&] { state.fileBase = fileBase(spec); })) return;
+  if (rebuildNamesItself(spec)) {
+    // Its backup or new file would be the file itself: deleting the backup or
+    // creating the new file would destroy what is being purged.
+    state.abortPurge = true;
+    consoleLine(state, "ABORTING PURGE ... the file  " + std::string(spec) + "  has the name of its own " +
+                           "backup (.old) or new file (.new); rename it before purging");
+    consoleLine(state, "");
+    return;
+  }
+  // A missing backup is no error; any failure here is passed over.
+  step(state, kLocationRebuild, [&] {
+    std::string backup = state.fileBase + ".old";
+    if (state.platform->exists(backup)) state.platform->remove(backup);
+  });
+  uint64_t free = freeDiskBytes(state, spec);
+  int64_t length = messages ? state.messageFileBytes : state.usersFileBytes;
+  if (bytesNeededForCopy(length) <= free) {
+    buildNewFile(state, group1, firstMessageRecord);
+    return;
+  }
+  if (hasKeyword(group1, "NO")) {
+    state.abortPurge = true;
+    consoleLine(state, "ABORTING PURGE ... " + common::formatInteger(length) +
+                           " Bytes free disk space are required to create the file  " + state.fileBase + ".NEW");
+    consoleLine(state, "");
+    return;
+  }
+  consoleLine(state, "Repacking  " + std::string(spec) + "  with  PACK in PLACE  mode");
+  consoleLine(state, "");
+  state.packInPlace = true;
+}
+
+void buildNewFile(RunState& state, std::string_view group1, int64_t firstMessageRecord) {
+  const bool messages = hasKeyword(group1, "MSG:");
+  try {
+    // Created empty: records a stale ".new" holds must not survive past the
+    // records the purge writes.
+    state.newFile =
+        dos::openRecordFile(*state.platform, state.fileBase + ".new", kRecordBytes, dos::OpenMode::create);
+  } catch (const dos::DosError& error) {
+    state.newFileError = error.number;
+    errorTrap(state, error.number, kLocationRebuild);
+    return;
+  }
+  std::string progress = messages ? "Bldg new MSG file" : "Bldg new USER file";
+  consoleText(state, progress + backStep(state, progress.size()));
+  const int64_t count = messages ? firstMessageRecord - 1 : state.usersRecordCount;
+  const std::string blanks(kRecordBytes, ' ');
+  for (int64_t r = 1; r <= count; ++r) {
+    try {
+      if (messages)
+        dos::writeRecord(state.newFile, r, dos::readRecord(state.messageFile, r));
+      else
+        dos::writeRecord(state.newFile, r, blanks);
+    } catch (const dos::DosError& error) {
+      state.newFileError = error.number;
+      errorTrap(state, error.number, kLocationRebuild);
+      return;
+    }
+  }
+}
+
+bool replaceWithNew(RunState& state, std::string_view group1, std::string_view spec, int fileNumber,
+                    std::string_view base, const std::function<void(int errorNumber)>& onError) {
+  auto run = [&](auto&& fn) {
+    try {
+      fn();
+      return true;
+    } catch (const dos::DosError& error) {
+      onError(error.number);
+      return false;
+    }
+  };
+  dos::RecordFile& purged = fileNumber == 1 ? state.messageFile : state.usersFile;
+  const std::string backup = std::string(base) + ".old";
+  return run([&] { dos::closeRecordFile(purged); }) && run([&] { dos::closeRecordFile(state.newFile); }) &&
+         run([&] { state.platform->rename(spec, backup); }) &&
+         run([&] { state.platform->rename(std::string(base) + ".new", spec); }) &&
+         (!hasKeyword(group1, "K") || run([&] { state.platform->remove(backup); }));
+}
+
+}  // namespace purge
