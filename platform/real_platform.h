@@ -8,7 +8,12 @@
 //     "C=/srv/bbs;D=/mnt/files"; without it, drive C: is "/" and no other
 //     drive exists;
 //   - "\\" (and "/") separate folders; every component matches an existing
-//     entry case-insensitively; a new file takes the name as given.
+//     entry case-insensitively (the exact spelling first, else the first match
+//     in byte order); a new file takes the name as given.
+//
+// Each open file gathers sequential writes and reads ahead of sequential
+// reads; what waits is written at a non-adjacent write, a read that touches
+// it, size(), flush(), close(), and when the platform is destroyed.
 #pragma once
 
 #include <memory>
