@@ -48,10 +48,14 @@ void loadLocations(IndexFiles& index, dos::Platform& platform, common::Console& 
 }
 
 void openIndexFiles(IndexFiles& index, dos::Platform& platform, std::string_view nameFile,
-                    std::string_view locationFile) {
-  index.nameFile = dos::openRecordFile(platform, nameFile, static_cast<int>(kNameRecordLength));
+                    std::string_view locationFile, bool afresh) {
+  // Replace mode has deleted both files, ignoring failures; a file that would
+  // not go is emptied here, so the old records are never continued as new.
+  const dos::OpenMode mode = afresh ? dos::OpenMode::create : dos::OpenMode::readWrite;
+  index.nameFile =
+      dos::openRecordFile(platform, nameFile, static_cast<int>(kNameRecordLength), mode);
   index.locationFile =
-      dos::openRecordFile(platform, locationFile, static_cast<int>(kLocationRecordLength));
+      dos::openRecordFile(platform, locationFile, static_cast<int>(kLocationRecordLength), mode);
   index.nameCount = roundedCount(dos::fileBytes(index.nameFile), kNameRecordLength);
   index.locationCount = roundedCount(dos::fileBytes(index.locationFile), kLocationRecordLength);
   encodeNameRecord(index.nameRecord, "", 0);

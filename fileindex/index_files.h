@@ -49,9 +49,10 @@ void loadLocations(IndexFiles& index, dos::Platform& platform, common::Console& 
 
 // Opens (creating when absent) the name file with 18-byte and the location file
 // with 66-byte records; the counts are the lengths divided by the record
-// length, rounded to the nearest whole number (halves to even).
+// length, rounded to the nearest whole number (halves to even). `afresh`
+// (replace mode) empties files that are still there.
 void openIndexFiles(IndexFiles& index, dos::Platform& platform, std::string_view nameFile,
-                    std::string_view locationFile);
+                    std::string_view locationFile, bool afresh = false);
 
 // Makes the location with this exact text current, adding it to the table and
 // writing its location record when it is new. LocationLimitError when a new

@@ -101,7 +101,7 @@ void buildIndex(IndexRun& run) {
     loadLocations(run.index, platform, run.console, config.locationFile);
   }
   run.activity = "opening " + config.nameFile + " and " + config.locationFile;
-  openIndexFiles(run.index, platform, config.nameFile, config.locationFile);
+  openIndexFiles(run.index, platform, config.nameFile, config.locationFile, replaceMode(config));
 
   for (const std::string& spec : config.fileSpecs) {
     run.activity = "listing " + spec;

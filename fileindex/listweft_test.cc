@@ -73,6 +73,31 @@ TEST_F(Listweft, ReplaceModeStartsAfresh) {
   EXPECT_EQ(platform.output.find("A to abort"), std::string::npos);
 }
 
+TEST_F(Listweft, ReplaceModeEmptiesFilesThatWouldNotGo) {
+  config({"/FILESPEC=C:\\FILES"});
+  addThreeFiles();
+  addFile("FIDX.DEF", nameRec("OLD.TXT", 1) + "\r\n");
+  addFile("LIDX.DEF", "C:\\OLD\\" + std::string(57, ' ') + ".\r\n");
+  platform.failRemoveAt = 1;  // the name file stays
+  platform.failRemoveError = dos::kPermissionDenied;
+  EXPECT_EQ(run({"/B"}), 0);
+  EXPECT_EQ(names(), (std::vector<std::string>{nameRec("GAME.ZIP", 1), nameRec("README.TXT", 1),
+                                               nameRec("TOOL.COM", 1)}));
+  EXPECT_EQ(locations(), (std::vector<std::string>{"C:\\FILES\\"}));
+}
+
+TEST_F(Listweft, EmptySpecificationListsTheCurrentFolder) {
+  config({"/FILESPEC="});
+  addFile("TOP.TXT", "");
+  answer("");
+  EXPECT_EQ(run(), 0);
+  EXPECT_NE(platform.output.find("# of DOS directories to process 1\n"), std::string::npos);
+  EXPECT_NE(platform.output.find("Processing filespec\n"), std::string::npos);
+  EXPECT_EQ(locations(), (std::vector<std::string>{"C:\\"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{nameRec("FIDX.DEF", 1), nameRec("LIDX.DEF", 1),
+                                               nameRec("LISTWEFT.CFG", 1), nameRec("TOP.TXT", 1)}));
+}
+
 TEST_F(Listweft, AddModeAppendsAndReusesLocations) {
   config({"/FILESPEC=C:\\FILES"});
   addThreeFiles();
