@@ -180,8 +180,6 @@ void draw(Console& c) {
   write(c, out);
 }
 
-void update(Console& c) { draw(c); }
-
 // Screen output after remote output starts afresh.
 void endRemote(Console& c) {
   if (!c.remoteUsed) return;
@@ -342,8 +340,11 @@ void consoleOpen(Console& console, dos::Platform& platform, ScreenKind kind, int
   console.kind = kind;
   console.scrollBottom = std::clamp(scrollBottom, 1, kScreenRows);
   console.terminal = platform.outputIsTerminal();
-  console.keyboardTerminal = platform.inputIsTerminal();
-  platform.terminalBegin();
+  // Keys one by one only for a screen drawn on the terminal. With a
+  // transcript the terminal keeps its own line editing and echo, and the
+  // keyboard is read by lines as from a pipe.
+  console.keyboardTerminal = console.terminal && platform.inputIsTerminal();
+  if (console.terminal) platform.terminalBegin();
   console.started = true;
 }
 
@@ -362,7 +363,7 @@ void consoleClose(Console& console) {
     emitPending(c);
   }
   c.started = false;
-  c.platform->terminalEnd();
+  if (c.terminal) c.platform->terminalEnd();
 }
 
 void putText(Console& console, std::string_view text) {
@@ -387,7 +388,7 @@ void putText(Console& console, std::string_view text) {
         writeCell(c, byte);
     }
   }
-  update(c);
+  draw(c);
 }
 
 void putRemote(Console& console, std::string_view text) {
@@ -395,7 +396,10 @@ void putRemote(Console& console, std::string_view text) {
   Screen& s = c.screen;
   if (!c.remoteUsed) {
     // Everything shown so far comes before the first remote byte.
-    if (c.terminal && c.shownValid) draw(c);
+    if (c.terminal && c.shownValid) {
+      draw(c);
+      write(c, "\x1b[?7h");  // the console device wraps at column 80
+    }
     emitPending(c);
     c.remoteUsed = true;
   }
@@ -467,12 +471,12 @@ void putAt(Console& console, int row, int column, std::string_view text) {
     s.wrapPending = true;
   }
   if (!part.empty()) markPending(c);
-  update(c);
+  draw(c);
 }
 
 void moveTo(Console& console, int row, int column) {
   placeCursor(console, row, column);
-  update(console);
+  draw(console);
 }
 
 void clearScreen(Console& console) {
@@ -483,12 +487,12 @@ void clearScreen(Console& console) {
   c.screen.row = 1;
   c.screen.column = 1;
   c.screen.wrapPending = false;
-  update(c);
+  draw(c);
 }
 
 void setCursorVisible(Console& console, bool visible) {
   console.screen.cursorVisible = visible;
-  update(console);
+  draw(console);
 }
 
 void bell(Console& console) { ringBell(console); }
@@ -499,10 +503,10 @@ void putStatusRow(Console& console, std::string_view text) {
   auto& row = console.screen.cells[kStatusRow - 1];
   for (size_t i = 0; i < static_cast<size_t>(kStatusWidth); ++i)
     row[i] = i < text.size() ? static_cast<uint8_t>(text[i]) : ' ';
-  update(console);
+  draw(console);
 }
 
-void present(Console& console) { update(console); }
+void present(Console& console) { draw(console); }
 
 int waitKey(Console& console) {
   Console& c = console;
@@ -531,7 +535,7 @@ bool readLine(Console& console, int maxLength, std::string& line) {
       if (!c.keyboardTerminal && key == kCarriageReturn) c.skipLineFeed = true;
       markPending(c);
       newLine(c);
-      update(c);
+      draw(c);
       return true;
     }
     if (key == kBackspace || key == kDelete) {
@@ -540,7 +544,7 @@ bool readLine(Console& console, int maxLength, std::string& line) {
         stepBack(c);
         cellAt(c.screen, c.screen.row, c.screen.column) = ' ';
         markPending(c);
-        update(c);
+        draw(c);
       }
       continue;
     }
@@ -559,7 +563,7 @@ bool readLine(Console& console, int maxLength, std::string& line) {
     }
     line += static_cast<char>(key);
     writeCell(c, static_cast<uint8_t>(key));
-    update(c);
+    draw(c);
   }
 }
 

@@ -101,8 +101,9 @@ struct Console {
   int heldKey = dos::kNoKey;      // a key read ahead (after ESC) and not yet used
 };
 
-// Starts the display (terminal raw mode when there is a terminal). The screen
-// starts blank with the cursor at 1,1. scrollBottom is kept within 1-25.
+// Starts the display. When standard output is a terminal: platform
+// terminalBegin (raw keyboard when standard input is a terminal too). The
+// screen starts blank with the cursor at 1,1. scrollBottom is kept within 1-25.
 void consoleOpen(Console& console, dos::Platform& platform, ScreenKind kind, int scrollBottom);
 // Flushes what is pending and restores the terminal. Safe to call twice.
 void consoleClose(Console& console);
@@ -134,10 +135,12 @@ void putStatusRow(Console& console, std::string_view text);
 void present(Console& console);
 
 // Keyboard. Each wait first shows the screen (full-screen transcript too).
-// From a terminal keys are single bytes (arrow and function keys are
-// dropped; UTF-8 typed into readLine becomes code page 437). From a pipe or
-// file the keyboard is read by lines: waitKey and pollKey take a whole line
-// and return its first byte (13 for an empty line); CR, LF or CR LF end a line.
+// When the screen is drawn on a terminal and keys come from one, keys are
+// single bytes (arrow and function keys are dropped; UTF-8 typed into
+// readLine becomes code page 437). Otherwise (a pipe, a file, or a terminal
+// in its own line mode beside a transcript) the keyboard is read by lines:
+// waitKey and pollKey take a whole line and return its first byte (13 for an
+// empty line); CR, LF or CR LF end a line; bytes are taken as they come.
 int waitKey(Console& console);  // a byte, or dos::kEndOfInput
 int pollKey(Console& console);  // a byte, dos::kNoKey or dos::kEndOfInput
 // Reads a line at the cursor with echo and backspace editing, at most

@@ -392,7 +392,7 @@ TEST_F(ConsoleTest, TerminalGetsOnlyRemoteBytesWhileRemoteOutputIsInUse) {
   bell(console);
   present(console);
   EXPECT_EQ(waitKey(console), dos::kEndOfInput);
-  EXPECT_EQ(newOutput(), "one\r\n");
+  EXPECT_EQ(newOutput(), "\x1b[?7hone\r\n");  // wrapping back on, then the bytes alone
   put("back");  // screen output again: drawn afresh
   std::string drawn = newOutput();
   EXPECT_NE(drawn.find("\x1b[2J"), std::string::npos);
