@@ -14,7 +14,8 @@
 //   --values  instead of the file, print "ITEM|VALUE" for items 1..315 as
 //             written into the file ("=" cells of the expectation tables)
 //   --cut N   write only the first N items (a file that ends too early)
-//   --eof     end the file with Ctrl-Z followed by bytes that must not be read
+//   --eof     end the file with Ctrl-Z followed by bytes that must not be read:
+//             the items that --cut left out, or a few others
 //
 // The layouts are kept here on their own, in another form than the
 // converter's, so that a slip in one shows against the other.
@@ -165,14 +166,19 @@ int main(int argc, char** argv) {
   int count = trailing != overrides.end() ? std::stoi(trailing->second) : 25100;
   if (count >= 1 && count <= 99)
     for (int i = 1; i <= count; ++i) tokens.push_back("\"L" + std::to_string(i) + "\"");
-  if (cutAt >= 0 && static_cast<size_t>(cutAt) < tokens.size()) tokens.resize(static_cast<size_t>(cutAt));
+  std::string afterEnd = "\"NOT READ\",1,2";
+  if (cutAt >= 0 && static_cast<size_t>(cutAt) < tokens.size()) {
+    afterEnd.clear();
+    for (size_t i = static_cast<size_t>(cutAt); i < tokens.size(); ++i) afterEnd += (afterEnd.empty() ? "" : ",") + tokens[i];
+    tokens.resize(static_cast<size_t>(cutAt));
+  }
 
   std::string out;
   for (size_t i = 0; i < tokens.size(); ++i) {
     out += tokens[i];
     out += (i % 10 == 9 || i + 1 == tokens.size()) ? "\r\n" : ",";
   }
-  if (endMark) out += "\x1a\"NOT READ\",1,2\r\n";
+  if (endMark) out += "\x1a" + afterEnd + "\r\n";
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
 }
