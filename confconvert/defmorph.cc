@@ -128,6 +128,8 @@ bool askFields(DefmorphRun& run) {
 
 // Asks for the confirmation; `yes` when the answer starts with Y or y.
 bool confirm(DefmorphRun& run, bool& yes) {
+  // The answer of an earlier round goes, so that a new one is not read with its rest.
+  common::putAt(run.console, 8, 41, std::string(kConfirmLength, ' '));
   common::putAt(run.console, 8, 9, "Is everything correct (Y or N)? ");
   common::setCursorVisible(run.console, true);
   std::string answer;
@@ -180,6 +182,17 @@ void replaceOutput(dos::Platform& platform, const std::string& newName, const st
   }
 }
 
+// The output is only renamed into place at the end, so what would stop its
+// creation (a folder of that name, a bad name, a missing folder) is looked
+// for now, while the failure can still be reported as one of creating it.
+void checkOutputName(dos::Platform& platform, const std::string& outputName) {
+  try {
+    platform.close(platform.open(outputName, dos::OpenMode::read));
+  } catch (const dos::DosError& error) {
+    if (error.number != dos::kFileNotFound) throw;
+  }
+}
+
 void reportError(DefmorphRun& run, int code) {
   showStatus(run.console, failureMessage(run.step, code, run.request.versionIndex));
 }
@@ -223,6 +236,7 @@ void convertFiles(DefmorphRun& run) {
     convertItems(run.config, run.old, run.request.versionIndex, run.step);
 
     run.step = 3000;
+    checkOutputName(platform, run.request.outputName);
     newName = freeName(platform, run.request.outputName, "DMNEW");
     writer = dos::openTextWriter(platform, newName, dos::OpenMode::create);
     common::putAt(run.console, 12, 9, "WRITING DATA...");

@@ -204,6 +204,8 @@ TEST_F(RunTest, RefusedConfirmationAsksAllThreeFieldsAgain) {
     EXPECT_TRUE(has("NEW.CFG"));
     EXPECT_FALSE(has("WRONG.CFG"));
     EXPECT_EQ(screens().size(), 10u);
+    EXPECT_TRUE(screens().back()[7].starts_with(kFrameLeft + "   Is everything correct (Y or N)? Yes   "))
+        << "nothing of the first answer is left";
   }
 }
 

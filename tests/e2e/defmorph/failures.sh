@@ -37,6 +37,17 @@ cp old.cfg whole.cfg
 expect_same whole.cfg old.cfg "full disk onto itself: the input changed"
 no_temporaries "onto itself"
 
+# An output name that is a folder, or lies in a folder that does not exist.
+mkdir -p folder.cfg/inside
+for name in folder.cfg nowhere/new.cfg; do
+  printf '\nold.cfg\n17.2B\n%s\ny\n' "$name" | "$BIN/defmorph" > screen.txt || fail "$name: exit status $?"
+  status_line screen.txt | grep -q 'ERROR: COULD NOT OPEN OUTPUT FILE - EXECUTION CANCELLED' ||
+    fail "$name: message not on row 17"
+done
+[ -d folder.cfg/inside ] || fail "the folder named as output was touched"
+[ ! -e nowhere ] || fail "a folder was made for the output"
+no_temporaries "output folder"
+
 # With room, converting onto itself replaces the old file.
 printf '\nold.cfg\n17.2B\nold.cfg\ny\n' | "$BIN/defmorph" > screen.txt
 head -c 7 old.cfg | grep -qF '"17.3",' || fail "onto itself: not converted"
