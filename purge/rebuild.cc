@@ -90,17 +90,18 @@ void buildNewFile(RunState& state, std::string_view group1, int64_t firstMessage
   consoleText(state, progress + backStep(state, progress.size()));
   const int64_t count = messages ? firstMessageRecord - 1 : state.usersRecordCount;
   const std::string blanks(kRecordBytes, ' ');
-  for (int64_t r = 1; r <= count; ++r) {
-    try {
+  try {
+    for (int64_t r = 1; r <= count; ++r) {
       if (messages)
         dos::writeRecord(state.newFile, r, dos::readRecord(state.messageFile, r));
       else
         dos::writeRecord(state.newFile, r, blanks);
-    } catch (const dos::DosError& error) {
-      state.newFileError = error.number;
-      errorTrap(state, error.number, kLocationRebuild);
-      return;
     }
+    // Written through now, so a full disk is known before the purge starts.
+    state.platform->flush(state.newFile.handle);
+  } catch (const dos::DosError& error) {
+    state.newFileError = error.number;
+    errorTrap(state, error.number, kLocationRebuild);
   }
 }
 

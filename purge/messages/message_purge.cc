@@ -74,6 +74,9 @@ void writeBuffer(RunState& state, MessagePurge& purge) {
     if (!passStep(state, purge, [&] { dos::writeRecord(out, purge.outRecord, bytes); })) return;
     ++purge.outRecord;
   }
+  // Written through before the pass reads on: a failed write surfaces here,
+  // not after later writes have gone on past it.
+  if (!passStep(state, purge, [&] { state.platform->flush(out.handle); })) return;
   purge.bufferNext = 1;
   const std::string wipe(kWritingBuffer.size(), ' ');
   consoleText(state, wipe + backStep(state, wipe.size()));
