@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "common/numbers.h"
 #include "purge/error_trap.h"
+#include "purge/options.h"
 #include "purge/output.h"
 
 namespace purge {
@@ -12,7 +12,7 @@ namespace {
 
 int field(std::string_view text, size_t position, size_t width) {
   if (position > text.size()) return 0;
-  return common::readInteger(text.substr(position, width));
+  return readNumberField(text.substr(position, width));
 }
 
 int dayNumber(int month, int day) {
@@ -41,7 +41,7 @@ std::string storedDateText(std::string_view storedDate) {
   date.resize(8, ' ');
   int year = 0;
   try {
-    year = common::readInteger(date.substr(6, 2));
+    year = readNumberField(date.substr(6, 2));
   } catch (const dos::DosError&) {
     // Two characters cannot overflow; keep 00 for safety.
   }

@@ -15,8 +15,19 @@ std::string keywordText(std::string_view group, std::string_view keyword, size_t
   return std::string(group.substr(at + keyword.size(), width));
 }
 
+int16_t readNumberField(std::string_view text) {
+  int64_t value = 0;
+  for (char c : text) {
+    if (c == ' ') continue;
+    if (c < '0' || c > '9' || value > 100000) return common::readInteger(text);
+    value = value * 10 + (c - '0');
+  }
+  if (value > INT16_MAX) return common::readInteger(text);  // the overflow, as the rule reports it
+  return static_cast<int16_t>(value);
+}
+
 int16_t keywordValue(std::string_view group, std::string_view keyword, size_t width) {
-  return common::readInteger(keywordText(group, keyword, width));
+  return readNumberField(keywordText(group, keyword, width));
 }
 
 std::optional<std::string> textInParentheses(std::string_view group) {

@@ -22,6 +22,11 @@ bool hasKeyword(std::string_view group, std::string_view keyword);
 // at the end of the group); empty when the keyword is absent.
 std::string keywordText(std::string_view group, std::string_view keyword, size_t width);
 
+// Text read by the number rule and rounded to a 16-bit integer (DosError 6
+// beyond). Fields of plain digits and blanks, the usual case in the host's
+// files, are read directly.
+int16_t readNumberField(std::string_view text);
+
 // keywordText read by the number rule and rounded: no digits or no keyword
 // give 0; a value outside 16 bits throws DosError 6.
 int16_t keywordValue(std::string_view group, std::string_view keyword, size_t width);

@@ -4,6 +4,7 @@
 
 #include "common/numbers.h"
 #include "purge/calendar.h"
+#include "purge/options.h"
 
 namespace purge {
 
@@ -13,7 +14,7 @@ std::string_view fieldText(std::string_view record, Field field) {
 }
 
 int16_t readCountField(std::string_view record, Field field) {
-  return common::readInteger(fieldText(record, field));
+  return readNumberField(fieldText(record, field));
 }
 
 ControlCounts readControlCounts(std::string_view record) {

@@ -93,8 +93,7 @@ void putInBuffer(MessagePurge& purge, std::string_view record) {
 // message that fits the free slots goes in whole; a longer one than the
 // buffer holds streams through it in pieces of 127 records, in order.
 void keepMessage(RunState& state, MessagePurge& purge, const std::string& header, const Header& fields) {
-  consoleText(state, shownNumber(header));
-  consoleLine(state, state.packInPlace ? " Retained..." : " Copied...");
+  consoleLine(state, shownNumber(header) + (state.packInPlace ? " Retained..." : " Copied..."));
   const int64_t count = fields.recordCount;
   const bool fitsFreeSlots = kCopyBufferSlots + 1 - purge.bufferNext >= count;
   if (!fitsFreeSlots && (count <= kCopyBufferSlots || purge.bufferNext > 1)) writeBuffer(state, purge);

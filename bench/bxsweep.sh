@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Message purge benchmark: a copy-mode purge (bx-sweep MSGS /MSG:DELD365,
+# screen output to a file) of a full message file of 32,767 records, against
+# cp of the same file in the same run; then the same for a file of 2,000
+# records, to show that the purge's peak memory does not grow with the file.
+# Usage: bench/bxsweep.sh [build folder]   (default: build)
+set -euo pipefail
+SRC=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${1:-build}
+case "$BUILD" in /*) ;; *) BUILD="$SRC/$BUILD" ;; esac
+
+cmake -S "$SRC" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$BUILD" -j2 --target bx-sweep make-messages message-purge >/dev/null
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK"
+export DOSDRIVES="C=$WORK"
+TODAY=$(date +%m-%d-%Y)
+"$BUILD/bin/make-messages" FULL.DAT --fill --total 32767 --max 5000 --seed 1989 --today "$TODAY"
+"$BUILD/bin/make-messages" SMALL.DAT --fill --total 2000 --max 500 --seed 1989 --today "$TODAY"
+
+echo "== full file"
+"$BUILD/bench/message-purge" "$BUILD/bin/bx-sweep" FULL.DAT 7
+tail -n 3 purge.out | sed 's/^/   /'
+echo "== small file"
+"$BUILD/bench/message-purge" "$BUILD/bin/bx-sweep" SMALL.DAT 7 | grep -E 'file|peak'
