@@ -1,15 +1,358 @@
 #include "purge/users/user_purge.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "common/numbers.h"
+#include "platform/files.h"
+#include "purge/calendar.h"
+#include "purge/error_trap.h"
+#include "purge/messages/message_file.h"
+#include "purge/options.h"
 #include "purge/output.h"
+#include "purge/rebuild.h"
+#include "purge/users/users_file.h"
 
 namespace purge {
 
-// Not built yet; says so instead of pretending to purge.
+namespace {
+
+using common::formatInteger;
+
+constexpr std::string_view kCopiedText = " Copied...    ";
+constexpr std::string_view kRetainedText = " Retained...    ";
+constexpr std::string_view kPurgedText = "      Purged... ";
+constexpr std::string_view kExemptClass = " /Exempt     ";
+constexpr std::string_view kLockedOutClass = " /Locked-out ";
+constexpr uint8_t kRemoteBackStep = 8;
+
+// The state of one user purge.
+struct UserPurge {
+  std::string group1;
+  std::string group3;
+  int16_t minLogonSecurity = 0;
+  int16_t exemptSecurity = 0;
+  int slots = 0;           // N, the users file's slots
+  size_t slotWidth = 0;    // width of N as decimal text with its sign position
+  std::string today;       // "mm-dd-yyyy"
+  std::string timeOfDay;   // "hh:mm", for the deleted-user markers
+  // Slots of the new file that hold a kept user. The new file starts as N
+  // blank slots and only the rehash writes to it, so this tells which slots
+  // are empty without reading them back.
+  std::vector<bool> placed;
+  int activeUsers = 0;
+  int exemptUsers = 0;
+  int lockedOutUsers = 0;
+  int purgedUsers = 0;
+  std::string rebuildFailure;  // why the rebuild cannot be applied; empty while it can
+  int packError = 0;           // first error of a pack in place: a slot left unwritten
+  bool newFileMade = false;    // this run made fileBase + ".new"
+};
+
+// Runs fn. Every error of the user purge goes to the trap, which passes it
+// over; its number is returned for the steps that must know (0: completed).
+template <class Fn>
+int attempt(RunState& state, Fn&& fn) {
+  try {
+    std::forward<Fn>(fn)();
+    return 0;
+  } catch (const dos::DosError& error) {
+    errorTrap(state, error.number, kLocationRebuild);
+    return error.number;
+  }
+}
+
+int keptUsers(const UserPurge& purge) { return purge.activeUsers + purge.exemptUsers + purge.lockedOutUsers; }
+
+// Steps the cursor back over a progress text of `length` characters: code 29
+// on the screen, code 8 through the console device.
+std::string progressBack(const RunState& state, size_t length) {
+  const uint8_t back = state.remoteOutput ? kRemoteBackStep : common::kBackStep;
+  return std::string(length, static_cast<char>(back));
+}
+
+std::string rightAligned(const std::string& text, size_t width) {
+  return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
+// Empty, never used, or free for reuse: nothing to copy, write, show or count.
+bool passedOver(std::string_view record) {
+  static constexpr std::string_view kMarkerHead{"\0deleted user", 13};
+  return leadingBlanks(record, kUserNameField.width) || leadingBlanks(record, kEmptySlotPrefix) ||
+         record.substr(0, kNewUserText.size()) == kNewUserText || record.substr(0, kMarkerHead.size()) == kMarkerHead;
+}
+
+void markDeleted(RunState& state, UserPurge& purge, int slot) {
+  // The marker's level sits one below the lowest that may log on; at the
+  // very bottom of the range it stays there rather than wrap to the top.
+  const auto level = static_cast<int16_t>(std::max<int>(purge.minLogonSecurity - 1, INT16_MIN));
+  int error = attempt(state, [&] {
+    dos::writeRecord(state.usersFile, slot, deletedUserMarker(level, purge.timeOfDay));
+  });
+  if (error != 0 && purge.packError == 0) purge.packError = error;
+}
+
+// Places a kept user's record at the first empty slot of its probe path in
+// the new file and ends the console line that `lead` begins. Returns the
+// placement text; empty when the user could not be placed, with
+// rebuildFailure saying why.
+std::string rehash(RunState& state, UserPurge& purge, const std::string& record, const std::string& lead) {
+  std::string name = record.substr(kUserNameField.offset, kUserNameField.width);
+  const UserHash hash = userHash(name, purge.slots);
+  consoleText(state, lead);
+  int slot = hash.home;
+  int searches = 0;
+  bool found = false;
+  // N probes reach every slot the path can reach; a path that misses the
+  // empty slots (a step of 0, or one sharing a divisor with N) ends there.
+  while (hash.home != 0 && searches < purge.slots) {
+    ++searches;
+    const std::string progress = "searching" + formatInteger(slot);
+    consoleText(state, progress + progressBack(state, progress.size()));
+    if (!purge.placed[static_cast<size_t>(slot)]) {
+      found = true;
+      break;
+    }
+    slot = nextSlot(slot, hash.step, purge.slots);
+  }
+  if (!found) {
+    consoleLine(state, "no free slot," + formatInteger(searches) + " srch(s)");
+    purge.rebuildFailure = "no free slot for " + name;
+    return {};
+  }
+  const std::string placement = "to pos# " + rightAligned(formatInteger(slot), purge.slotWidth) + ", " +
+                                formatInteger(searches) + " srch(s)";
+  consoleLine(state, placement);
+  int error = attempt(state, [&] { dos::writeRecord(state.newFile, slot, record); });
+  if (error != 0) {
+    purge.rebuildFailure = "new file error" + formatInteger(error);
+    return {};
+  }
+  purge.placed[static_cast<size_t>(slot)] = true;
+  return placement;
+}
+
+void visitSlot(RunState& state, UserPurge& purge, int slot, const std::string& record) {
+  const std::string slotLine = std::to_string(slot) + ": " + record.substr(0, kUserNameField.width);
+  if (passedOver(record)) return;
+  if (!lastOnDateValid(record)) {
+    // No valid user: dropped without a word.
+    if (state.packInPlace) markDeleted(state, purge, slot);
+    return;
+  }
+  bool kept = true;
+  bool show = false;
+  std::string classText;
+  const int16_t level = securityLevel(record);
+  if (level >= purge.exemptSecurity) {
+    classText = kExemptClass;
+    show = true;
+    ++purge.exemptUsers;
+  } else if (level <= purge.minLogonSecurity) {
+    classText = kLockedOutClass;
+    show = true;
+    ++purge.lockedOutUsers;
+  } else {
+    const std::string lastOn(fieldText(record, kLastOnDateField));
+    int32_t days = 0;
+    attempt(state, [&] { days = daysBetween(storedDateText(lastOn), purge.today); });
+    if (days <= state.deleteDays) {
+      ++purge.activeUsers;
+    } else {
+      kept = false;
+      classText = formatInteger(days) + " days since " + lastOn;
+      show = true;
+      ++purge.purgedUsers;
+      if (state.packInPlace) markDeleted(state, purge, slot);
+    }
+  }
+  const std::string_view action = !kept ? kPurgedText : state.packInPlace ? kRetainedText : kCopiedText;
+  std::string logText = slotLine + std::string(action);
+  if (kept && !state.packInPlace) {
+    const std::string placement = rehash(state, purge, record, logText);
+    if (placement.empty()) return;
+    logText += placement;
+  } else {
+    logText += classText;
+    if (state.packInPlace && show) consoleLine(state, logText);
+  }
+  if (show) logLine(state, logText);
+}
+
+void slotPass(RunState& state, UserPurge& purge) {
+  for (int slot = 1; slot <= purge.slots && purge.rebuildFailure.empty(); ++slot) {
+    std::string record;
+    int error = attempt(state, [&] { record = dos::readRecord(state.usersFile, slot); });
+    if (error != 0) {
+      // Going on would lose this slot's user from a rebuilt file; in place
+      // the slot simply stays as it is.
+      if (!state.packInPlace) purge.rebuildFailure = "users file error" + formatInteger(error);
+      else if (purge.packError == 0) purge.packError = error;
+      continue;
+    }
+    visitSlot(state, purge, slot, record);
+  }
+}
+
+// Closes and deletes the new file that this run made, which must not take
+// the users file's place.
+void discardNewFile(RunState& state, const UserPurge& purge) {
+  if (!purge.newFileMade || rebuildNamesItself(state.usersFileName)) return;
+  attempt(state, [&] { dos::closeRecordFile(state.newFile); });
+  attempt(state, [&] {
+    const std::string name = state.fileBase + ".new";
+    if (state.platform->exists(name)) state.platform->remove(name);
+  });
+}
+
+void reportLine(RunState& state, const std::string& line) {
+  consoleLine(state, "");
+  consoleLine(state, line);
+  logLine(state, line);
+}
+
+void reportNotApplied(RunState& state, const UserPurge& purge, const std::string& why) {
+  discardNewFile(state, purge);
+  reportLine(state, "-- Purge not applied (" + why + "):  " + state.usersFileName + "  left as it was --");
+}
+
+void updateMessageCount(RunState& state, const UserPurge& purge) {
+  if (purge.group3.empty()) return;
+  attempt(state, [&] {
+    const int count = keptUsers(purge) + 1;
+    // The host keeps the count as a 16-bit number.
+    if (count > INT16_MAX) dos::raise(dos::kOverflow, "user count");
+    std::string control = dos::readRecord(state.messageFile, 1);
+    putUserCount(control, count);
+    dos::writeRecord(state.messageFile, 1, control);
+    dos::closeRecordFile(state.messageFile);
+  });
+}
+
+// The exchange of the new file for the users file. When it stops part way,
+// the users file is put back under its name if it is only under the backup
+// name, and a line says what became of the purge.
+void exchangeFiles(RunState& state, const UserPurge& purge) {
+  int exchangeError = 0;
+  bool done = replaceWithNew(state, purge.group1, state.usersFileName, 5, state.fileBase, [&](int errorNumber) {
+    errorTrap(state, errorNumber, kLocationRebuild);
+    if (exchangeError == 0) exchangeError = errorNumber;
+  });
+  if (done) return;
+  const std::string backup = state.fileBase + ".old";
+  const std::string newName = state.fileBase + ".new";
+  bool exchanged = false;
+  bool usersInPlace = false;
+  attempt(state, [&] {
+    exchanged = !state.platform->exists(newName);
+    if (!exchanged && !state.platform->exists(state.usersFileName) && state.platform->exists(backup))
+      state.platform->rename(backup, state.usersFileName);
+    usersInPlace = state.platform->exists(state.usersFileName);
+  });
+  // Only the deletion of the backup failed: the purge is in place.
+  if (exchanged) return;
+  if (usersInPlace) {
+    reportNotApplied(state, purge, "exchange error" + formatInteger(exchangeError));
+    consoleLine(state, "");
+    return;
+  }
+  reportLine(state, "-- Purge not applied (exchange error" + formatInteger(exchangeError) + "):  the users are in  " +
+                        backup + "  and  " + newName + " --");
+  consoleLine(state, "");
+}
+
+void showSummary(RunState& state, const UserPurge& purge) {
+  const int available = purge.slots * 95 / 100 - keptUsers(purge);
+  const std::string line = "users:" + formatInteger(purge.activeUsers) + " Active, " +
+                           formatInteger(purge.exemptUsers) + " Exempt, " + formatInteger(purge.lockedOutUsers) +
+                           " Locked-Out, " + formatInteger(purge.purgedUsers) + " Purged, " +
+                           formatInteger(available) + " Avl";
+  consoleLine(state, "");
+  consoleLine(state, line);
+  logLine(state, line);
+  consoleLine(state, "");
+}
+
+}  // namespace
+
 void purgeUsers(RunState& state, const std::string& group1, const std::string& group2, const std::string& group3) {
-  (void)group1;
-  (void)group2;
-  (void)group3;
-  consoleLine(state, "The user purge is not built yet: " + state.usersFileName + " left as it was");
+  UserPurge purge;
+  purge.group1 = group1;
+  purge.group3 = group3;
+  state.abortPurge = false;
+  state.commandFailed = false;
+  state.packInPlace = false;
+  state.deleteDays = 0;
+  attempt(state, [&] { state.deleteDays = keywordValue(group1, "DELD", kUserDaysWidth); });
+  attempt(state, [&] { purge.minLogonSecurity = common::readInteger(group2); });
+  attempt(state, [&] { purge.exemptSecurity = common::readInteger(group3); });
+  state.packInPlace = hasKeyword(group1, "PIP");
+  purge.slots = std::max<int>(state.usersRecordCount, 0);
+  purge.slotWidth = formatInteger(purge.slots).size();
+
+  const std::string banner = "Purging  " + state.usersFileName + "  with  " + std::string(kUserPurgeProgram) +
+                             "  compiled  " + std::string(kBuildDate);
+  consoleLine(state, banner);
+  if (!state.remoteOutput) statusLine(state, banner);
+  consoleLine(state, "");
+
+  if (state.deleteDays > 0) checkClock(state);
+  if (!state.packInPlace) {
+    prepareRebuild(state, group1, state.usersFileName, 0);
+    purge.newFileMade = state.newFile.handle != 0;
+  }
+
+  if (state.deleteDays <= 0 || purge.exemptSecurity <= purge.minLogonSecurity || state.abortPurge) {
+    for (std::string_view line : {std::string_view{}, std::string_view{"NO ACT.DAYS.B4.DELETING SPECIFIED or"},
+                                  std::string_view{"MINIMUM.LOGON.SECURITY not less then SECURITY LEVEL EXEMPT "
+                                                   "FROM PURGING"}}) {
+      consoleLine(state, line);
+      logLine(state, line);
+    }
+    // The users file stays as it is; so does the folder, but for the backup
+    // that preparing the rebuild has already deleted.
+    discardNewFile(state, purge);
+    return;
+  }
+  if (!state.packInPlace && state.newFileError != 0) {
+    reportNotApplied(state, purge, "new file error" + formatInteger(state.newFileError));
+    consoleLine(state, "");
+    return;
+  }
+
+  attempt(state, [&] {
+    const dos::DateTime now = state.platform->now();
+    purge.today = dateText(now);
+    char clock[16];
+    std::snprintf(clock, sizeof clock, "%02d:%02d", now.hour, now.minute);
+    purge.timeOfDay = clock;
+  });
+  purge.placed.assign(static_cast<size_t>(purge.slots) + 1, false);
+  slotPass(state, purge);
+
+  // Written records may still wait in the platform's buffers: a full disk
+  // shows at the latest here, before anything depends on them.
+  dos::RecordFile& written = state.packInPlace ? state.usersFile : state.newFile;
+  int flushError = attempt(state, [&] { state.platform->flush(written.handle); });
+  if (state.packInPlace) {
+    if (purge.packError == 0) purge.packError = flushError;
+    if (purge.packError != 0)
+      reportLine(state, "-- Pack in place incomplete (error" + formatInteger(purge.packError) + "):  " +
+                            state.usersFileName + "  has slots left unwritten --");
+  } else {
+    if (purge.rebuildFailure.empty() && flushError != 0) purge.rebuildFailure = "new file error" + formatInteger(flushError);
+    if (!purge.rebuildFailure.empty()) {
+      reportNotApplied(state, purge, purge.rebuildFailure);
+      consoleLine(state, "");
+      return;
+    }
+  }
+
+  updateMessageCount(state, purge);
+  if (!state.packInPlace) exchangeFiles(state, purge);
+  showSummary(state, purge);
 }
 
 }  // namespace purge
