@@ -9,8 +9,9 @@
 //   --max N             maxMessages of the control record (default 500)
 //   --today MM-DD-YYYY  the day that ages count back from (default 12-12-2026)
 //   --random N          N random messages after the listed ones: 2 to 20
-//                       records, dated over the two years before today, some
-//                       killed, some marked, now and then a damaged record
+//                       records, dated from two years back to today (later
+//                       ones newer), some killed, some marked, now and then
+//                       a damaged record
 //   --fill              random messages until the next would pass --total
 //
 // MESSAGE, in file order:
@@ -23,6 +24,7 @@
 //
 // Everything in a message depends only on the seed, its number, kind, size
 // and date, so a file of the survivors can be made again to compare with.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -185,13 +187,16 @@ Message parseMessage(const std::string& text, const Options& options, int& lastN
   return m;
 }
 
-Message randomMessage(Random& random, const Options& options, int& lastNumber) {
+// The k-th of about `expected` random messages: later ones are newer, from
+// two years back to today, a few days apart at random.
+Message randomMessage(Random& random, const Options& options, int& lastNumber, int k, int expected) {
   Message m;
   int roll = random.below(100);
   m.kind = roll < 10 ? 'k' : roll < 18 ? 'm' : 'a';
   m.records = 2 + random.below(19);
   m.number = ++lastNumber;
-  m.date = storedDate(options.today - std::chrono::days{random.below(730)});
+  int age = 730 * std::max(expected - k, 0) / std::max(expected, 1) - random.below(4);
+  m.date = storedDate(options.today - std::chrono::days{std::max(age, 0)});
   return m;
 }
 
@@ -232,8 +237,11 @@ int main(int argc, char** argv) {
   Random random(options.seed);
   int used = 0;
   for (const Message& m : messages) used += m.records;
+  // A filled area holds messages of 11 records on average.
+  const int expected = options.fill ? std::max((options.total - first - used) / 11, 1) : options.randomCount;
+  int made = 0;
   auto addRandom = [&]() -> bool {
-    Message m = randomMessage(random, options, lastNumber);
+    Message m = randomMessage(random, options, lastNumber, made++, expected);
     if (options.fill && first + used + m.records > options.total + 1) return false;
     messages.push_back(m);
     used += m.records;
