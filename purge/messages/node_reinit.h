@@ -1,14 +1,32 @@
-// Node record reinitialisation ("IN"): every node record of file 1 gets the
-// fixed empty node image.
+// Node record reinitialisation ("IN"): every node record of the message file
+// gets the fixed empty node image.
+//
+// The node image, 128 bytes (positions from 1):
+//   1-31    blanks
+//   32-59   " 0 0 0 0 0 0 0 0    0 0 0I-1"
+//   60-128  blanks
 #pragma once
+
+#include <string>
+#include <string_view>
 
 #include "purge/messages/message_purge.h"
 #include "purge/run_state.h"
 
 namespace purge {
 
+inline constexpr std::string_view kNodeImageText = " 0 0 0 0 0 0 0 0    0 0 0I-1";
+inline constexpr size_t kNodeImageTextOffset = 31;
+static_assert(kNodeImageTextOffset + kNodeImageText.size() == 59);
+
+// The 128-byte empty node record.
+std::string nodeImage();
+
 // Overwrites records 2 .. firstMessageRecord - 1 of file 1 with the node
-// image, one console line per record. Errors go to errorTrap (2020).
+// image, one console line per record. When the purge copies into a new file
+// (file 2 open), the images go into it as well, so that the rebuilt file
+// carries them. Errors go to errorTrap (2020); a record that could not be
+// written gets no line.
 void reinitNodes(RunState& state, MessagePurge& purge);
 
 }  // namespace purge
