@@ -25,6 +25,13 @@ bool rereadControl(RunState& state, MessagePurge& purge) {
   return purgeStep(state, purge, kLocationPurgeRun, [&] { readControl(state, purge); });
 }
 
+// Writes a record of file 1 and makes sure it reached the disk, so that a
+// failure is reported by the step that caused it, not by a later one.
+void writeThrough(RunState& state, int64_t number, std::string_view bytes) {
+  dos::writeRecord(state.messageFile, number, bytes);
+  state.platform->flush(state.messageFile.handle);
+}
+
 }  // namespace
 
 std::string scanLine(const MessagePurge& purge) {
@@ -97,7 +104,7 @@ void expandMessageLimit(RunState& state, MessagePurge& purge) {
   const int16_t limit = std::min(purge.newMaxMessages, cap);
   std::string control = purge.controlRecord;
   putCount(control, kMaxMessagesField, limit);
-  if (!purgeStep(state, purge, kLocationPurgeRun, [&] { dos::writeRecord(state.messageFile, 1, control); })) return;
+  if (!purgeStep(state, purge, kLocationPurgeRun, [&] { writeThrough(state, 1, control); })) return;
   purge.controlRecord = control;
   purge.control.maxMessages = limit;
   showAndLog(state, "Message File now expanded to" + formatInteger(limit) + " msgs");
@@ -111,19 +118,24 @@ void expandRecordLimit(RunState& state, MessagePurge& purge) {
   // inside it, so that no message is overwritten.
   const int64_t firstAdded = std::max<int64_t>(c.totalRecords, c.nextFreeRecord - 1) + 1;
   int64_t total = purge.newTotalRecords;
-  for (int64_t r = firstAdded; r <= purge.newTotalRecords; ++r) {
-    if (!purgeStep(state, purge, kLocationPurgeRun,
-                   [&] { dos::writeRecord(state.messageFile, r, purge.controlRecord); })) {
-      // The file ends where the disk gave out: the limit says what is there.
-      if (r - 1 <= c.totalRecords) return;
-      total = r - 1;
-      break;
-    }
+  const bool grown = purgeStep(state, purge, kLocationPurgeRun, [&] {
+    for (int64_t r = firstAdded; r <= purge.newTotalRecords; ++r)
+      dos::writeRecord(state.messageFile, r, purge.controlRecord);
+    state.platform->flush(state.messageFile.handle);
+  });
+  if (!grown) {
+    // The file ends where the disk gave out: the limit says what is there.
+    int64_t reached = 0;
+    purgeStep(state, purge, kLocationPurgeRun, [&] {
+      reached = static_cast<int64_t>(dos::fileBytes(state.messageFile) / kMessageRecordBytes);
+    });
+    if (reached <= c.totalRecords) return;
+    total = std::min(total, reached);
   }
   // A smaller value lowers the limit; the file is not shortened.
   std::string control = purge.controlRecord;
   putCount(control, kTotalRecordsField, total);
-  if (!purgeStep(state, purge, kLocationPurgeRun, [&] { dos::writeRecord(state.messageFile, 1, control); })) return;
+  if (!purgeStep(state, purge, kLocationPurgeRun, [&] { writeThrough(state, 1, control); })) return;
   purge.controlRecord = control;
   purge.control.totalRecords = static_cast<int16_t>(total);
   showAndLog(state, "Message File now expanded to" + formatInteger(total) + " records");
@@ -140,7 +152,7 @@ void recoverKilled(RunState& state, MessagePurge& purge) {
       continue;
     header[kStatusField.offset] = static_cast<char>(kActiveStatus);
     if (!purgeStep(state, purge, kLocationPurgeRun,
-                   [&] { dos::writeRecord(state.messageFile, entry.headerRecord, header); }))
+                   [&] { writeThrough(state, entry.headerRecord, header); }))
       continue;
     showAndLog(state, "Msg #" + formatInteger(entry.msgNumber) + " recovered");
   }
