@@ -21,16 +21,23 @@ void reinitNodes(RunState& state, MessagePurge& purge) {
   // images too, or the purged file would come out with the old ones while
   // only the backup got the fresh ones.
   const bool toNewFile = !state.packInPlace && state.newFile.handle != 0;
-  // Each record is flushed at once, so a failure belongs to its own line.
-  auto writeNode = [&](dos::RecordFile& file, int64_t r) {
-    return step(state, kLocationDriver, [&] {
-      dos::writeRecord(file, r, image);
-      state.platform->flush(file.handle);
-    });
-  };
   for (int64_t r = 2; r < purge.control.firstMessageRecord; ++r) {
-    bool written = writeNode(state.messageFile, r);
-    if (toNewFile) written = writeNode(state.newFile, r) && written;
+    // Flushed at once, so that a failure belongs to this record's line.
+    bool written = step(state, kLocationDriver, [&] {
+      dos::writeRecord(state.messageFile, r, image);
+      state.platform->flush(state.messageFile.handle);
+    });
+    if (toNewFile) {
+      // The new file's own failures surface when it is written out; one
+      // here means it cannot be trusted, so the purge will not apply it.
+      try {
+        dos::writeRecord(state.newFile, r, image);
+      } catch (const dos::DosError& error) {
+        state.newFileError = error.number;
+        errorTrap(state, error.number, kLocationDriver);
+        written = false;
+      }
+    }
     if (written) consoleLine(state, "Node Record" + common::formatInteger(r - 1) + " reinitialized");
   }
   consoleLine(state, "");

@@ -25,8 +25,9 @@ std::string nodeImage();
 // Overwrites records 2 .. firstMessageRecord - 1 of file 1 with the node
 // image, one console line per record. When the purge copies into a new file
 // (file 2 open), the images go into it as well, so that the rebuilt file
-// carries them. Errors go to errorTrap (2020); a record that could not be
-// written gets no line.
+// carries them; a failed write there leaves its number in newFileError, so
+// the new file is not put in place. Errors go to errorTrap (2020); a record
+// that could not be written gets no line.
 void reinitNodes(RunState& state, MessagePurge& purge);
 
 }  // namespace purge

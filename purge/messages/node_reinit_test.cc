@@ -89,5 +89,18 @@ TEST_F(NodeReinitTest, RefusedWriteIsReportedByTheDriverAndTheOthersGoOn) {
   EXPECT_EQ(lines.back(), "          ------------------------------------------------------------");  // usage text
 }
 
+TEST_F(NodeReinitTest, RefusedWriteToTheNewFileKeepsItFromBeingUsed) {
+  fake.failWriteAt = 7;  // records 1-5 built, node 1 in the message file, then node 1 in the new file
+  fake.failWriteError = dos::kPermissionDenied;
+  Lines lines = sweep("IN");
+  EXPECT_EQ(head(lines, 9), (Lines{"Bldg new MSG file\rNode Reinitialization Option Selected", "",
+                                   "-- DOS Diskette is write protected --", "", "Node Record 2 reinitialized",
+                                   "Node Record 3 reinitialized", "Node Record 4 reinitialized", "",
+                                   "-- Purge not applied (new file error 70):  MSGS  left as it was --"}));
+  EXPECT_FALSE(hasFile("MSGS.NEW"));
+  EXPECT_EQ(file().substr(5 * 128), original.substr(5 * 128));
+  expectFreshNodes("MSGS");
+}
+
 }  // namespace
 }  // namespace purge
