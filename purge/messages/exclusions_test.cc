@@ -31,12 +31,15 @@ TEST(ClauseTextTest, TextRunsFromTheFirstKeyToTheNextClosingCharacter) {
       {"EL$JEFF$EF$NAMES$", "F$", '$', "EF"},
   };
   for (const Case& c : cases) EXPECT_EQ(clauseText(c.group2, c.key, c.closing), c.text) << c.group2;
-  for (const char* group2 : {"EL#12;13", "EF$NAMES", "EL$A#"}) {
+
+  // No closing character after the key: error 5.
+  const Case unclosed[] = {{"EL#12;13", "L#", '#', ""}, {"EF$NAMES", "F$", '$', ""}, {"EL$A#", "L$", '$', ""}};
+  for (const Case& c : unclosed) {
     try {
-      clauseText(group2, group2[2] == '#' ? "L#" : std::string_view(group2).substr(1, 2), group2[2]);
-      ADD_FAILURE() << group2 << " has no closing character";
+      clauseText(c.group2, c.key, c.closing);
+      ADD_FAILURE() << c.group2 << " has no closing character";
     } catch (const dos::DosError& error) {
-      EXPECT_EQ(error.number, dos::kIllegalFunctionCall) << group2;
+      EXPECT_EQ(error.number, dos::kIllegalFunctionCall) << c.group2;
     }
   }
 }

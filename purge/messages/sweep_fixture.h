@@ -82,7 +82,8 @@ class SweepTest : public ::testing::Test {
     auto banner = lines.begin();
     for (int n = 0; n < nth && banner != lines.end(); ++n) {
       if (n > 0) ++banner;
-      banner = std::find_if(banner, lines.end(), [](const std::string& line) { return line.rfind("Purging  ", 0) == 0; });
+      banner = std::find_if(banner, lines.end(),
+                            [](const std::string& line) { return line.rfind("Purging  ", 0) == 0; });
     }
     EXPECT_NE(banner, lines.end()) << "purge banner " << nth;
     if (banner == lines.end()) return lines;
@@ -99,7 +100,8 @@ class SweepTest : public ::testing::Test {
   }
   // The first `count` lines (fewer when there are fewer).
   static std::vector<std::string> head(const std::vector<std::string>& lines, size_t count) {
-    return std::vector<std::string>(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(count, lines.size())));
+    const auto end = lines.begin() + static_cast<std::ptrdiff_t>(std::min(count, lines.size()));
+    return std::vector<std::string>(lines.begin(), end);
   }
   static bool contains(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
