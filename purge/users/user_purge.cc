@@ -27,6 +27,10 @@ constexpr std::string_view kPurgedText = "      Purged... ";
 constexpr std::string_view kExemptClass = " /Exempt     ";
 constexpr std::string_view kLockedOutClass = " /Locked-out ";
 constexpr uint8_t kRemoteBackStep = 8;
+// The new file is written a window of slots at a time, each filled from
+// reads of the users file in blocks: memory stays the same for any size.
+constexpr int kWindowSlots = 4096;
+constexpr int kBlockSlots = 2048;
 
 // The state of one user purge.
 struct UserPurge {
@@ -39,9 +43,12 @@ struct UserPurge {
   std::string today;       // "mm-dd-yyyy"
   std::string timeOfDay;   // "hh:mm", for the deleted-user markers
   // Slots of the new file that hold a kept user. The new file starts as N
-  // blank slots and only the rehash writes to it, so this tells which slots
-  // are empty without reading them back.
+  // blank slots and only the rehash fills it, so this tells which slots are
+  // empty without reading them back.
   std::vector<bool> placed;
+  // By slot of the users file: where the kept user goes in the new file
+  // (0: not kept). The records are written once the pass is over.
+  std::vector<int16_t> newSlotOf;
   int activeUsers = 0;
   int exemptUsers = 0;
   int lockedOutUsers = 0;
@@ -94,14 +101,17 @@ void markDeleted(RunState& state, UserPurge& purge, int slot) {
   if (error != 0 && purge.packError == 0) purge.packError = error;
 }
 
-// Places a kept user's record at the first empty slot of its probe path in
-// the new file and ends the console line that `lead` begins. Returns the
+// Places the kept user of slot `from` at the first empty slot of its probe
+// path in the new file and shows the line that `lead` begins. Returns the
 // placement text; empty when the user could not be placed, with
 // rebuildFailure saying why.
-std::string rehash(RunState& state, UserPurge& purge, const std::string& record, const std::string& lead) {
+std::string rehash(RunState& state, UserPurge& purge, int from, const std::string& record, const std::string& lead) {
   std::string name = record.substr(kUserNameField.offset, kUserNameField.width);
   const UserHash hash = userHash(name, purge.slots);
-  consoleText(state, lead);
+  // The line goes to the console in one piece: the slot, then each slot
+  // searched, stepped back over so that the next overwrites it, then the
+  // placement.
+  std::string line = lead;
   int slot = hash.home;
   int searches = 0;
   bool found = false;
@@ -110,7 +120,7 @@ std::string rehash(RunState& state, UserPurge& purge, const std::string& record,
   while (hash.home != 0 && searches < purge.slots) {
     ++searches;
     const std::string progress = "searching" + formatInteger(slot);
-    consoleText(state, progress + progressBack(state, progress.size()));
+    line += progress + progressBack(state, progress.size());
     if (!purge.placed[static_cast<size_t>(slot)]) {
       found = true;
       break;
@@ -118,20 +128,51 @@ std::string rehash(RunState& state, UserPurge& purge, const std::string& record,
     slot = nextSlot(slot, hash.step, purge.slots);
   }
   if (!found) {
-    consoleLine(state, "no free slot," + formatInteger(searches) + " srch(s)");
+    consoleLine(state, line + "no free slot," + formatInteger(searches) + " srch(s)");
     purge.rebuildFailure = "no free slot for " + name;
     return {};
   }
   const std::string placement = "to pos# " + rightAligned(formatInteger(slot), purge.slotWidth) + ", " +
                                 formatInteger(searches) + " srch(s)";
-  consoleLine(state, placement);
-  int error = attempt(state, [&] { dos::writeRecord(state.newFile, slot, record); });
-  if (error != 0) {
-    purge.rebuildFailure = "new file error" + formatInteger(error);
-    return {};
-  }
+  consoleLine(state, line + placement);
   purge.placed[static_cast<size_t>(slot)] = true;
+  purge.newSlotOf[static_cast<size_t>(from)] = static_cast<int16_t>(slot);
   return placement;
+}
+
+// Copies every kept user's record, unchanged, into its slot of the new file.
+// Returns the number of the first error, 0 when all was written.
+int writeNewFile(RunState& state, const UserPurge& purge) {
+  const int slots = purge.slots;
+  const uint64_t recordBytes = kUserRecordBytes;
+  auto offset = [&](int slot) { return static_cast<uint64_t>(slot - 1) * recordBytes; };
+  std::string window, block;
+  for (int first = 1; first <= slots; first += kWindowSlots) {
+    const int last = std::min(slots, first + kWindowSlots - 1);
+    auto inWindow = [&](int slot) { return slot >= first && slot <= last; };
+    // A window that receives nobody is blank in the new file already.
+    bool receives = false;
+    for (int q = first; q <= last && !receives; ++q) receives = purge.placed[static_cast<size_t>(q)];
+    if (!receives) continue;
+    window.assign(static_cast<size_t>(last - first + 1) * recordBytes, ' ');
+    for (int from = 1; from <= slots; from += kBlockSlots) {
+      const int to = std::min(slots, from + kBlockSlots - 1);
+      bool gives = false;
+      for (int p = from; p <= to && !gives; ++p) gives = inWindow(purge.newSlotOf[static_cast<size_t>(p)]);
+      if (!gives) continue;
+      // Past the end of the file a record reads as NUL bytes.
+      block.assign(static_cast<size_t>(to - from + 1) * recordBytes, '\0');
+      int error = attempt(state, [&] { state.platform->read(state.usersFile.handle, offset(from), block.data(), block.size()); });
+      if (error != 0) return error;
+      for (int p = from; p <= to; ++p) {
+        const int q = purge.newSlotOf[static_cast<size_t>(p)];
+        if (inWindow(q)) window.replace(offset(q - first + 1), recordBytes, block, offset(p - from + 1), recordBytes);
+      }
+    }
+    int error = attempt(state, [&] { state.platform->write(state.newFile.handle, offset(first), window.data(), window.size()); });
+    if (error != 0) return error;
+  }
+  return attempt(state, [&] { state.platform->flush(state.newFile.handle); });
 }
 
 void visitSlot(RunState& state, UserPurge& purge, int slot, const std::string& record) {
@@ -171,7 +212,7 @@ void visitSlot(RunState& state, UserPurge& purge, int slot, const std::string& r
   const std::string_view action = !kept ? kPurgedText : state.packInPlace ? kRetainedText : kCopiedText;
   std::string logText = slotLine + std::string(action);
   if (kept && !state.packInPlace) {
-    const std::string placement = rehash(state, purge, record, logText);
+    const std::string placement = rehash(state, purge, slot, record, logText);
     if (placement.empty()) return;
     logText += placement;
   } else {
@@ -330,19 +371,22 @@ void purgeUsers(RunState& state, const std::string& group1, const std::string& g
     purge.timeOfDay = clock;
   });
   purge.placed.assign(static_cast<size_t>(purge.slots) + 1, false);
+  purge.newSlotOf.assign(static_cast<size_t>(purge.slots) + 1, 0);
   slotPass(state, purge);
 
-  // Written records may still wait in the platform's buffers: a full disk
-  // shows at the latest here, before anything depends on them.
-  dos::RecordFile& written = state.packInPlace ? state.usersFile : state.newFile;
-  int flushError = attempt(state, [&] { state.platform->flush(written.handle); });
   if (state.packInPlace) {
+    // Markers may still wait in the platform's buffers: a full disk shows
+    // at the latest here.
+    int flushError = attempt(state, [&] { state.platform->flush(state.usersFile.handle); });
     if (purge.packError == 0) purge.packError = flushError;
     if (purge.packError != 0)
       reportLine(state, "-- Pack in place incomplete (error" + formatInteger(purge.packError) + "):  " +
                             state.usersFileName + "  has slots left unwritten --");
   } else {
-    if (purge.rebuildFailure.empty() && flushError != 0) purge.rebuildFailure = "new file error" + formatInteger(flushError);
+    if (purge.rebuildFailure.empty()) {
+      int error = writeNewFile(state, purge);
+      if (error != 0) purge.rebuildFailure = "new file error" + formatInteger(error);
+    }
     if (!purge.rebuildFailure.empty()) {
       reportNotApplied(state, purge, purge.rebuildFailure);
       consoleLine(state, "");

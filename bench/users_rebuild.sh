@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# User purge benchmark: a rebuild of a users file of 32,767 slots, 29,000 of
+# them users (bx-sweep USERS /USR:DELD365/10/100, console output to a file),
+# against cp of the same file in the same run; then a file of 2,000 slots,
+# to show that the purge's peak memory does not grow with the file.
+# Every kept user is one console line, so the console's cost per line sets
+# most of the time.
+# Usage: bench/users_rebuild.sh [build folder]   (default: build)
+set -euo pipefail
+SRC=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${1:-build}
+case "$BUILD" in /*) ;; *) BUILD="$SRC/$BUILD" ;; esac
+
+cmake -S "$SRC" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$BUILD" -j2 --target bx-sweep make-users users-rebuild >/dev/null
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK"
+export DOSDRIVES="C=$WORK"
+TODAY=$(date +%m-%d-%Y)
+"$BUILD/bin/make-users" FULL.DAT --slots 32767 --random 29000 --seed 1989 --today "$TODAY"
+"$BUILD/bin/make-users" SMALL.DAT --slots 2000 --random 1800 --seed 1989 --today "$TODAY"
+
+echo "== full file"
+"$BUILD/bench/users-rebuild" "$BUILD/bin/bx-sweep" FULL.DAT 7
+tail -n 2 purge.out | sed 's/^/   /'
+echo "== small file"
+"$BUILD/bench/users-rebuild" "$BUILD/bin/bx-sweep" SMALL.DAT 7 | grep -E 'file|peak'
