@@ -3,12 +3,17 @@
 #               everything in build/ and runs every test
 #   make demo   builds, then runs the main job on the bundled sample data
 # Also: make build, make bench (the record-file benchmark against cp).
+#   make test-asan  builds in build-asan with AddressSanitizer and
+#                   UndefinedBehaviorSanitizer and runs every test there; any
+#                   sanitizer report fails it
+#   make fuzz       builds the fuzz targets with clang in build-fuzz and runs
+#                   each for FUZZ_SECONDS (30 by default)
 
 BUILD ?= build
 JOBS ?= 2
 PACKAGES := cmake g++ make libgtest-dev libbenchmark-dev faketime tmux bsdextrautils
 
-.PHONY: all deps build test demo bench
+.PHONY: all deps build test demo bench test-asan fuzz
 
 all: build
 
@@ -34,3 +39,25 @@ demo: build
 
 bench: build
 	bash bench/run.sh $(BUILD)
+
+# ---- Sanitizers and fuzzing.
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 30
+# Reports go to files as well as failing the program, so that a report from a
+# program whose exit status a test pipeline drops still fails the run.
+SANITIZER_REPORTS = $(abspath $(ASAN_BUILD))/sanitizer-reports
+SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:verify_asan_link_order=0:log_path=$(SANITIZER_REPORTS)/asan \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$(SANITIZER_REPORTS)/ubsan
+
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+	rm -rf $(SANITIZER_REPORTS) && mkdir -p $(SANITIZER_REPORTS)
+	@status=0; $(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) -j$(JOBS) --output-on-failure || status=1; \
+	if [ -n "$$(ls -A $(SANITIZER_REPORTS))" ]; then \
+	  echo "sanitizer reports:" >&2; cat $(SANITIZER_REPORTS)/* >&2; status=1; \
+	fi; exit $$status
+
+fuzz:
+	bash fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_BUILD)

@@ -1,0 +1,59 @@
+// The numeric text reader and the two writing forms, over arbitrary text.
+//
+// Besides not crashing: readInteger is readNumber rounded, or overflow (6)
+// exactly when that is outside 16 bits; readSingle is overflow exactly when the
+// value leaves the single range; an integer survives being written and read
+// back; a single written, read back and written again gives the same text.
+#include <cmath>
+#include <cstring>
+
+#include "common/numbers.h"
+#include "fuzz/fuzz_input.h"
+#include "platform/dos_error.h"
+
+using fuzz::check;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text = fuzz::asText(data, size);
+
+  const double value = common::readNumber(text);
+  check(!std::isnan(value), "readNumber gives a number");
+
+  const double rounded = std::nearbyint(value);
+  const bool fits = rounded >= -32768.0 && rounded <= 32767.0;
+  try {
+    const int16_t integer = common::readInteger(text);
+    check(fits && integer == rounded, "readInteger is readNumber rounded");
+  } catch (const dos::DosError& error) {
+    check(!fits && error.number == dos::kOverflow, "readInteger overflows only outside 16 bits");
+  }
+
+  try {
+    const float single = common::readSingle(text);
+    check(std::isfinite(single), "readSingle gives a finite value");
+    const std::string written = common::formatSingle(single);
+    check(!written.empty() && written.size() <= 14, "a single is written in at most 14 characters");
+    check(common::formatSingle(common::readSingle(written)) == written, "a written single reads back the same");
+  } catch (const dos::DosError& error) {
+    check(error.number == dos::kOverflow, "readSingle fails only with overflow");
+    check(std::isinf(static_cast<float>(value)) || std::fabs(value) > 3.4028234663852886e38,
+          "readSingle overflows only beyond the single range");
+  }
+
+  // The first bytes taken as a 16-bit integer and as a single.
+  if (size >= 2) {
+    int16_t integer;
+    std::memcpy(&integer, data, sizeof integer);
+    const std::string written = common::formatInteger(integer);
+    check(common::readInteger(written) == integer, "a written integer reads back the same");
+  }
+  if (size >= 4) {
+    float single;
+    std::memcpy(&single, data, sizeof single);
+    if (std::isfinite(single)) {
+      const std::string written = common::formatSingle(single);
+      check(common::formatSingle(common::readSingle(written)) == written, "a written single reads back the same");
+    }
+  }
+  return 0;
+}
