@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 
 #include "platform/fake_platform.h"
+#include "platform/files.h"
 #include "purge/bx_sweep.h"
 #include "purge/command.h"
 #include "purge/messages/test_message_file.h"
@@ -158,6 +160,44 @@ TEST_F(UserPurgeTest, PackInPlaceMarksTheLeaversAndKeepsTheSameUsers) {
   EXPECT_FALSE(hasFile("USERS.NEW"));
   // No message file named: its control record keeps its count.
   EXPECT_EQ(file("MSGS").substr(56, 5), "ccccc");
+}
+
+TEST_F(UserPurgeTest, LargeRebuildFindsEveryKeptUserAgain) {
+  // 10,000 slots: the new file is written in several windows, each filled
+  // from several blocks of the users file.
+  users = TestUsersFile(10000);
+  std::map<std::string, std::string> kept;
+  for (int k = 1; k <= 3000; ++k) {
+    // Names of one length: none begins with another.
+    const std::string name = "CALLER NUMBER " + std::to_string(10000 + k);
+    const bool old = k % 3 == 0;
+    const int at = users.addUser({name, 50, old ? "01-02-26" : "12-01-26", static_cast<int16_t>(k)});
+    if (!old) kept[name] = users.at(at);
+  }
+  writeFiles();
+  run("USERS /USR:DELD90 K/10/100");
+  ASSERT_EQ(file("USERS").size(), 10000 * kUserRecordBytes);
+
+  RunState lookups;
+  lookups.platform = &fake;
+  common::consoleOpen(lookups.console, fake, common::ScreenKind::lines, common::kRemoteBottom);
+  lookups.usersFile = dos::openRecordFile(fake, "USERS", kRecordBytes);
+  lookups.usersRecordCount = 10000;
+  UserLookup lookup;
+  for (const auto& [name, record] : kept) {
+    std::string copy = name;
+    ASSERT_TRUE(findUser(lookups, copy, lookup)) << name;
+    EXPECT_EQ(lookup.record, record) << name;
+  }
+  std::string gone = "CALLER NUMBER 10003";
+  EXPECT_FALSE(findUser(lookups, gone, lookup));
+  dos::closeRecordFile(lookups.usersFile);
+  common::consoleClose(lookups.console);
+  const std::string rebuilt = file("USERS");
+  size_t filled = 0;
+  for (size_t at = 0; at < rebuilt.size(); at += kUserRecordBytes)
+    filled += rebuilt.compare(at, kUserRecordBytes, std::string(kUserRecordBytes, ' ')) != 0;
+  EXPECT_EQ(filled, kept.size());
 }
 
 TEST_F(UserPurgeTest, ScreenOutputStepsBackOverTheSearch) {
