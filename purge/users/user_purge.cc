@@ -141,8 +141,8 @@ std::string rehash(RunState& state, UserPurge& purge, int from, const std::strin
 }
 
 // Copies every kept user's record, unchanged, into its slot of the new file.
-// Returns the number of the first error, 0 when all was written.
-int writeNewFile(RunState& state, const UserPurge& purge) {
+// Returns what failed, empty when all was written.
+std::string writeNewFile(RunState& state, const UserPurge& purge) {
   const int slots = purge.slots;
   const uint64_t recordBytes = kUserRecordBytes;
   auto offset = [&](int slot) { return static_cast<uint64_t>(slot - 1) * recordBytes; };
@@ -163,16 +163,17 @@ int writeNewFile(RunState& state, const UserPurge& purge) {
       // Past the end of the file a record reads as NUL bytes.
       block.assign(static_cast<size_t>(to - from + 1) * recordBytes, '\0');
       int error = attempt(state, [&] { state.platform->read(state.usersFile.handle, offset(from), block.data(), block.size()); });
-      if (error != 0) return error;
+      if (error != 0) return "users file error" + formatInteger(error);
       for (int p = from; p <= to; ++p) {
         const int q = purge.newSlotOf[static_cast<size_t>(p)];
         if (inWindow(q)) window.replace(offset(q - first + 1), recordBytes, block, offset(p - from + 1), recordBytes);
       }
     }
     int error = attempt(state, [&] { state.platform->write(state.newFile.handle, offset(first), window.data(), window.size()); });
-    if (error != 0) return error;
+    if (error != 0) return "new file error" + formatInteger(error);
   }
-  return attempt(state, [&] { state.platform->flush(state.newFile.handle); });
+  int error = attempt(state, [&] { state.platform->flush(state.newFile.handle); });
+  return error != 0 ? "new file error" + formatInteger(error) : std::string();
 }
 
 void visitSlot(RunState& state, UserPurge& purge, int slot, const std::string& record) {
@@ -274,14 +275,15 @@ void updateMessageCount(RunState& state, const UserPurge& purge) {
 
 // The exchange of the new file for the users file. When it stops part way,
 // the users file is put back under its name if it is only under the backup
-// name, and a line says what became of the purge.
-void exchangeFiles(RunState& state, const UserPurge& purge) {
+// name, and a line says what became of the purge. True when the rebuilt
+// file stands under the users file's name.
+bool exchangeFiles(RunState& state, const UserPurge& purge) {
   int exchangeError = 0;
   bool done = replaceWithNew(state, purge.group1, state.usersFileName, 5, state.fileBase, [&](int errorNumber) {
     errorTrap(state, errorNumber, kLocationRebuild);
     if (exchangeError == 0) exchangeError = errorNumber;
   });
-  if (done) return;
+  if (done) return true;
   const std::string backup = state.fileBase + ".old";
   const std::string newName = state.fileBase + ".new";
   bool exchanged = false;
@@ -293,15 +295,15 @@ void exchangeFiles(RunState& state, const UserPurge& purge) {
     usersInPlace = state.platform->exists(state.usersFileName);
   });
   // Only the deletion of the backup failed: the purge is in place.
-  if (exchanged) return;
+  if (exchanged) return true;
   if (usersInPlace) {
     reportNotApplied(state, purge, "exchange error" + formatInteger(exchangeError));
-    consoleLine(state, "");
-    return;
+  } else {
+    reportLine(state, "-- Purge not applied (exchange error" + formatInteger(exchangeError) +
+                          "):  the users are in  " + backup + "  and  " + newName + " --");
   }
-  reportLine(state, "-- Purge not applied (exchange error" + formatInteger(exchangeError) + "):  the users are in  " +
-                        backup + "  and  " + newName + " --");
   consoleLine(state, "");
+  return false;
 }
 
 void showSummary(RunState& state, const UserPurge& purge) {
@@ -383,19 +385,17 @@ void purgeUsers(RunState& state, const std::string& group1, const std::string& g
       reportLine(state, "-- Pack in place incomplete (error" + formatInteger(purge.packError) + "):  " +
                             state.usersFileName + "  has slots left unwritten --");
   } else {
-    if (purge.rebuildFailure.empty()) {
-      int error = writeNewFile(state, purge);
-      if (error != 0) purge.rebuildFailure = "new file error" + formatInteger(error);
-    }
+    if (purge.rebuildFailure.empty()) purge.rebuildFailure = writeNewFile(state, purge);
     if (!purge.rebuildFailure.empty()) {
       reportNotApplied(state, purge, purge.rebuildFailure);
       consoleLine(state, "");
       return;
     }
+    // The message file learns the new count only once the rebuilt users
+    // file is in place.
+    if (!exchangeFiles(state, purge)) return;
   }
-
   updateMessageCount(state, purge);
-  if (!state.packInPlace) exchangeFiles(state, purge);
   showSummary(state, purge);
 }
 

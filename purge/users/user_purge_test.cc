@@ -338,15 +338,17 @@ TEST_F(UserPurgeTest, FailedExchangeLeavesTheUsersFileUnderItsName) {
   users.addUser({"JANE ROE", 50, "12-01-26"});
   users.addUser({"OLD TIMER", 50, "09-12-26"});
   writeFiles();
+  const std::string messageFile = file("MSGS");
   for (int failRenameAt : {1, 2}) {
     fake.renames = 0;
     fake.failRenameAt = failRenameAt;
-    std::vector<std::string> lines = run("USERS /USR:DELD90 REMOTE/10/100");
+    std::vector<std::string> lines = run("USERS /USR:DELD90 REMOTE/10/100 (MSGS)");
     fake.failRenameAt = 0;
-    EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "-- Purge not applied (exchange error 70):  USERS  left as it was --"),
-              lines.end())
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+              (std::vector<std::string>{"", "-- Purge not applied (exchange error 70):  USERS  left as it was --", ""}))
         << failRenameAt;
+    EXPECT_EQ(file("MSGS"), messageFile) << failRenameAt;
     EXPECT_EQ(file("USERS"), users.bytes()) << failRenameAt;
     EXPECT_FALSE(hasFile("USERS.NEW")) << failRenameAt;
     EXPECT_FALSE(hasFile("USERS.OLD")) << failRenameAt;
