@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 
 #include "platform/platform.h"
 
@@ -18,6 +20,7 @@ termios savedMode{};
 volatile sig_atomic_t rawActive = 0;     // the keyboard is in raw mode
 volatile sig_atomic_t begun = 0;         // between hostTerminalBegin and hostTerminalEnd
 bool outputTerminal = false;             // standard output is a terminal
+bool outputKnown = false;                // outputTerminal has been looked up
 volatile sig_atomic_t drewScreen = 0;    // escape sequences went to the terminal
 volatile sig_atomic_t outputFailed = 0;  // standard output refused a write
 bool handlersInstalled = false;
@@ -26,6 +29,30 @@ bool handlersInstalled = false;
 unsigned char inputBuffer[4096];
 size_t inputStart = 0, inputEnd = 0;
 bool inputEnded = false;
+
+// Output to a pipe or a file is gathered here and written in large pieces:
+// a purge shows a line per message, and a system call per line would cost
+// more than the purge itself. It goes out when the piece is full, when the
+// oldest byte in it has waited 50 ms, before every keyboard wait, at the end
+// and on a terminating signal. A terminal gets every write at once.
+char outputBuffer[64 * 1024];
+size_t outputUsed = 0;
+long long outputSince = 0;  // monotonic milliseconds of the oldest waiting byte
+
+long long monotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void writeAll(const char* bytes, size_t n);
+
+// Async-signal-safe (plain write of what is gathered).
+void flushOutput() {
+  size_t n = outputUsed;
+  outputUsed = 0;
+  if (n > 0) writeAll(outputBuffer, n);
+}
 
 // Undoes what the console set up on the terminal while keeping the cursor
 // where it is (setting the scroll region moves the cursor home, so it is
@@ -47,6 +74,7 @@ void writeAll(const char* bytes, size_t n) {
 
 // Async-signal-safe: used by the signal handlers and at exit.
 void restoreTerminal(bool newLine) {
+  flushOutput();
   begun = 0;
   if (drewScreen) {
     drewScreen = 0;
@@ -96,12 +124,35 @@ void hostWriteOutput(std::string_view bytes) {
   if (outputFailed || bytes.empty()) return;
   if (begun && outputTerminal && !drewScreen && bytes.find('\x1b') != std::string_view::npos)
     drewScreen = 1;
-  writeAll(bytes.data(), bytes.size());
+  if (!outputKnown) {
+    // Before the console begins (or without it) the same rule holds, and
+    // what is gathered still goes out at exit.
+    outputKnown = true;
+    outputTerminal = isatty(STDOUT_FILENO) == 1;
+    std::atexit(flushOutput);
+  }
+  if (outputTerminal) {
+    writeAll(bytes.data(), bytes.size());
+    return;
+  }
+  if (outputUsed == 0) outputSince = monotonicMs();
+  if (outputUsed + bytes.size() > sizeof outputBuffer) {
+    flushOutput();
+    outputSince = monotonicMs();
+  }
+  if (bytes.size() >= sizeof outputBuffer) {
+    writeAll(bytes.data(), bytes.size());
+    return;
+  }
+  std::memcpy(outputBuffer + outputUsed, bytes.data(), bytes.size());
+  outputUsed += bytes.size();
+  if (monotonicMs() - outputSince >= 50) flushOutput();
 }
 
 bool hostInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
 int hostReadKey(int timeoutMs) {
+  flushOutput();
   if (inputStart < inputEnd) return inputBuffer[inputStart++];
   if (inputEnded) return kEndOfInput;
   for (;;) {
@@ -128,6 +179,7 @@ int hostReadKey(int timeoutMs) {
 void hostTerminalBegin() {
   installHandlers();
   outputTerminal = isatty(STDOUT_FILENO) == 1;
+  outputKnown = true;
   begun = 1;
   if (rawActive || isatty(STDIN_FILENO) != 1) return;
   if (tcgetattr(STDIN_FILENO, &savedMode) != 0) return;
