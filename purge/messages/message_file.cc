@@ -35,6 +35,9 @@ void putCount(std::string& record, Field field, int64_t value) {
 
 void putUserCount(std::string& record, int64_t value) {
   std::string text = common::formatInteger(value);
+  // Five digits fill the field without the sign position; cutting the last
+  // digit instead would tell the host a tenth of its users.
+  if (text.size() > kUserCountField.width && text[0] == ' ') text.erase(0, 1);
   text.resize(std::min(text.size(), kUserCountField.width));
   if (record.size() < kUserCountField.offset + text.size()) record.resize(kUserCountField.offset + text.size(), ' ');
   record.replace(kUserCountField.offset, text.size(), text);

@@ -88,7 +88,8 @@ ControlCounts readControlCounts(std::string_view record);
 // Writes value as a count: " 500   ", " 12345 " (7 characters), in place.
 void putCount(std::string& record, Field field, int64_t value);
 // Writes value with its sign position over as many positions of
-// userCountField as the text has (at most 5); the rest keep their bytes.
+// userCountField as the text has; the rest keep their bytes. A value of five
+// digits fills the field without its sign position.
 void putUserCount(std::string& record, int64_t value);
 
 // Header fields.

@@ -43,8 +43,10 @@ TEST(MessageFileTest, UserCountOverwritesOnlyItsText) {
   std::string record(kMessageRecordBytes, 'x');
   putUserCount(record, 42);
   EXPECT_EQ(record.substr(56, 5), " 42xx");
-  putUserCount(record, 32767);  // six characters: the field takes five
-  EXPECT_EQ(record.substr(56, 6), " 3276x");
+  putUserCount(record, 9999);
+  EXPECT_EQ(record.substr(56, 6), " 9999x");
+  putUserCount(record, 32767);  // five digits fill the field without the blank
+  EXPECT_EQ(record.substr(56, 6), "32767x");
 }
 
 TEST(MessageFileTest, ControlCounts) {
