@@ -160,6 +160,41 @@ void reportPassFailure(RunState& state, MessagePurge& purge) {
   reportNotApplied(state, purge, "-- Purge not applied:  " + state.messageFileName + "  left as it was --");
 }
 
+// The exchange of the new file for the message file. When it stops part
+// way, the message file is put back under its own name if it is left only
+// under the backup name, and a line says what became of the purge. True when
+// the purged file stands under the message file's name.
+bool exchangeFiles(RunState& state, MessagePurge& purge) {
+  int exchangeError = 0;
+  const bool done = replaceWithNew(state, purge.group1, state.messageFileName, 1, state.fileBase, [&](int errorNumber) {
+    purgeErrorTrap(state, purge, errorNumber, kLocationPurgeRun);
+    if (exchangeError == 0) exchangeError = errorNumber;
+  });
+  if (done) return true;
+  const std::string backup = state.fileBase + ".old";
+  const std::string newName = state.fileBase + ".new";
+  bool exchanged = false;
+  bool messagesInPlace = false;
+  purgeStep(state, purge, kLocationPurgeRun, [&] {
+    exchanged = !state.platform->exists(newName);
+    if (!exchanged && !state.platform->exists(state.messageFileName) && state.platform->exists(backup))
+      state.platform->rename(backup, state.messageFileName);
+    messagesInPlace = state.platform->exists(state.messageFileName);
+  });
+  // Only the deletion of the backup failed: the purge is in place.
+  if (exchanged) return true;
+  const std::string why = "-- Purge not applied (exchange error" + formatInteger(exchangeError) + "):  ";
+  if (messagesInPlace) {
+    reportNotApplied(state, purge, why + state.messageFileName + "  left as it was --");
+  } else {
+    const std::string line = why + "the messages are in  " + backup + "  and  " + newName + " --";
+    consoleLine(state, line);
+    logLine(state, line);
+    consoleLine(state, "");
+  }
+  return false;
+}
+
 void showSummary(RunState& state, MessagePurge& purge) {
   const ControlCounts& c = purge.control;
   const std::string lines[] = {
@@ -260,10 +295,7 @@ void purgePass(RunState& state, MessagePurge& purge) {
     reportPassFailure(state, purge);
     return;
   }
-  if (!state.packInPlace) {
-    replaceWithNew(state, purge.group1, state.messageFileName, 1, state.fileBase,
-                   [&](int errorNumber) { purgeErrorTrap(state, purge, errorNumber, kLocationPurgeRun); });
-  }
+  if (!state.packInPlace && !exchangeFiles(state, purge)) return;
   showSummary(state, purge);
 }
 

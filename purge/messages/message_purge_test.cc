@@ -257,6 +257,48 @@ TEST_F(MessagePurgeTest, WriteRefusedInCopyModeLeavesTheFileAsItWas) {
             std::string::npos);
 }
 
+TEST_F(MessagePurgeTest, FailedExchangeLeavesTheMessagesUnderTheirName) {
+  messages.addMessage(3);
+  messages.killMessage(messages.addMessage(2));
+  const std::vector<std::string> notApplied = {
+      "Bldg new MSG file\rMsg #    1 Copied...",
+      "Msg #    2          Purged...   msg has been killed",
+      kWipe,
+      "Working ...\r",
+      " -- Error 70 acurred in line  0",
+      " -- DOS Diskette is write protected --",
+      "-- Purge not applied (exchange error 70):  MSGS  left as it was --",
+      "",
+  };
+  struct Case {
+    int failRenameAt, failRemoveAt;
+    bool applied;
+    const char* what;
+  } cases[] = {
+      {1, 0, false, "the message file cannot become the backup"},
+      {2, 0, false, "the new file cannot take its name: the backup goes back"},
+      {0, 1, true, "only the backup cannot be deleted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake.files.clear();
+    fake.renames = fake.removes = 0;
+    fake.failRenameAt = c.failRenameAt;
+    fake.failRemoveAt = c.failRemoveAt;
+    std::vector<std::string> lines = purge("K");
+    if (c.applied) {
+      EXPECT_EQ(area(3), survivors({0}));
+      EXPECT_TRUE(hasFile("MSGS.OLD"));
+      EXPECT_EQ(lines.back().rfind("MAX  MSGS:", 0), 0u) << fake.output;
+    } else {
+      EXPECT_EQ(lines, notApplied);
+      EXPECT_EQ(file(), original);
+      EXPECT_FALSE(hasFile("MSGS.OLD"));
+    }
+    EXPECT_FALSE(hasFile("MSGS.NEW"));
+  }
+}
+
 TEST_F(MessagePurgeTest, DiskFullWhileBlankingTheNewFile) {
   messages.addMessage(3);
   fake.failWriteAt = 5;  // 3 records copied, then the buffer, then the first blank record

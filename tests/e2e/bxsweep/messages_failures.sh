@@ -65,6 +65,26 @@ cmp -s -n 128 MSGS MSGS.orig || fail "pack in place, disk full: control record c
 cmp -s -i 128 -n $((79 * 128)) MSGS PACKED || fail "pack in place, disk full: records below the limit not packed"
 cmp -s -i 10240 MSGS MSGS.orig || fail "pack in place, disk full: records past the failure changed"
 
+# The backup name is taken by a folder, so the message file cannot become
+# the backup: the exchange stops, the message file stays as it was, the new
+# file goes, and no summary claims the purge.
+messages MSGS k2 a3
+cp MSGS MSGS.orig
+mkdir MSGS.OLD
+sweep MSGS /MSG:K LOG REMOTE > out
+{
+  printf 'Working ...\r'
+  lines "" " -- Error 58 acurred in line  0" \
+    " --  Unrecoverable error  58 acurred on line 0 in the BSWEEP subprogram" \
+    "-- Purge not applied (exchange error 58):  MSGS  left as it was --" ""
+} > expected.out
+tail -c "$(wc -c < expected.out)" out > tail.out
+expect_output "exchange refused: the failure's lines, no summary" tail.out
+expect_same MSGS.orig MSGS "exchange refused: message file unchanged"
+[ ! -e MSGS.new ] || fail "exchange refused: the new file was left"
+grep -q 'Purge not applied (exchange error 58)' b-sweep.log || fail "exchange refused: not in the log"
+rm -rf MSGS.OLD b-sweep.log
+
 # A message file named like its own backup or new file is not rebuilt.
 for name in MSGS.OLD msgs.new; do
   messages "$name" k2 a3
