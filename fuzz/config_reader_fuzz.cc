@@ -4,10 +4,12 @@
 //
 // Besides not crashing: a read fails only with its DOS error (62 past the end,
 // 13 a malformed number, 6 a number out of range); and what the writer wrote
-// reads back, as a 17.2B file, into the same values, unless a text holds a
-// double quote, a line end or a Ctrl-Z, which the line syntax cannot carry.
+// reads back, as a 17.2B file, into the same values (singles to their seven
+// written digits), unless a text holds a double quote, a line end or a Ctrl-Z,
+// which the line syntax cannot carry.
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "common/numbers.h"
 #include "confconvert/config_file.h"
@@ -89,10 +91,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (itemType(item)) {
       case ItemType::text: check(text(again, item) == text(config, item), "a text reads back"); break;
       case ItemType::integer: check(integer(again, item) == integer(config, item), "an integer reads back"); break;
-      case ItemType::single:
-        check(common::formatSingle(single(again, item)) == common::formatSingle(single(config, item)),
-              "a single reads back");
+      case ItemType::single: {
+        // Seven significant digits come back (within half a unit of the
+        // seventh); values below the smallest normal single keep fewer.
+        const double before = single(config, item), back = single(again, item);
+        if (std::isnormal(single(config, item))) {
+          const double halfUnit = 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(before))) - 6);
+          check(std::fabs(back - before) <= halfUnit + std::fabs(back) * 0x1p-24, "a single reads back to seven digits");
+        } else if (before == 0.0) {
+          check(back == 0.0, "a zero reads back");
+        }
         break;
+      }
     }
   }
   // As many trailing texts as item 251 says, empty where none was read.

@@ -142,7 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A partial last record reads as if NUL bytes filled it.
     std::string padded = original;
     padded.resize((original.size() + kRecord - 1) / kRecord * kRecord, '\0');
-    check(recordsInOrder(padded, after, first, nextAfter - 1), "survivors are the original's records, in order");
+    // The area as the control record now gives it, as far as the file goes
+    // (a purge that did not run leaves a nextFreeRecord past a short file).
+    const int64_t last = std::min<int64_t>(nextAfter - 1, static_cast<int64_t>(after.size() / kRecord));
+    check(recordsInOrder(padded, after, first, last), "survivors are the original's records, in order");
   }
   return 0;
 }

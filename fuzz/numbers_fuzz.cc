@@ -3,7 +3,11 @@
 // Besides not crashing: readInteger is readNumber rounded, or overflow (6)
 // exactly when that is outside 16 bits; readSingle is overflow exactly when the
 // value leaves the single range; an integer survives being written and read
-// back; a single written, read back and written again gives the same text.
+// back; a single written and read back keeps its seven significant digits
+// (within half a unit of the seventh: a single holds a little more than seven,
+// so writing the value read back may show the seventh digit one off). Values
+// below the smallest normal single (about 1.2E-38) keep fewer digits and are
+// left out of that property: no file of the host holds one.
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +16,19 @@
 #include "platform/dos_error.h"
 
 using fuzz::check;
+
+namespace {
+
+// The text written for `value` reads back within half a unit of its seventh
+// significant digit, give or take the single's own rounding of what it reads.
+bool keepsSevenDigits(float value, const std::string& written) {
+  if (!std::isnormal(value)) return true;
+  const double exact = value, back = common::readSingle(written);
+  const double halfUnit = 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(exact))) - 6);
+  return std::fabs(back - exact) <= halfUnit + std::fabs(back) * 0x1p-24;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text = fuzz::asText(data, size);
@@ -33,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(std::isfinite(single), "readSingle gives a finite value");
     const std::string written = common::formatSingle(single);
     check(!written.empty() && written.size() <= 14, "a single is written in at most 14 characters");
-    check(common::formatSingle(common::readSingle(written)) == written, "a written single reads back the same");
+    check(keepsSevenDigits(single, written), "a written single reads back to seven digits");
   } catch (const dos::DosError& error) {
     check(error.number == dos::kOverflow, "readSingle fails only with overflow");
     check(std::isinf(static_cast<float>(value)) || std::fabs(value) > 3.4028234663852886e38,
@@ -51,8 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     float single;
     std::memcpy(&single, data, sizeof single);
     if (std::isfinite(single)) {
-      const std::string written = common::formatSingle(single);
-      check(common::formatSingle(common::readSingle(written)) == written, "a written single reads back the same");
+      check(keepsSevenDigits(single, common::formatSingle(single)), "a written single reads back to seven digits");
     }
   }
   return 0;
