@@ -1,6 +1,7 @@
 #include "common/console.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/text.h"
 #include "platform/dos_error.h"
@@ -26,9 +27,12 @@ void blankRows(Screen& screen, int top, int bottom) {
   for (int row = top; row <= bottom; ++row) screen.cells[static_cast<size_t>(row - 1)].fill(' ');
 }
 
+static_assert(sizeof(ScreenCells) == size_t{kScreenRows} * kScreenColumns, "screen rows lie end to end");
+
 void scrollRows(Screen& screen, int bottom) {
-  for (int row = 1; row < bottom; ++row)
-    screen.cells[static_cast<size_t>(row - 1)] = screen.cells[static_cast<size_t>(row)];
+  // Rows 2..bottom move up in one piece.
+  if (bottom > 1)
+    std::memmove(screen.cells[0].data(), screen.cells[1].data(), static_cast<size_t>(bottom - 1) * kScreenColumns);
   blankRows(screen, bottom, bottom);
 }
 
@@ -45,6 +49,46 @@ const std::array<std::string, 256>& glyphs() {
     return t;
   }();
   return table;
+}
+
+// The glyphs as bytes and lengths, for the text written line by line.
+struct Glyph {
+  char bytes[3];
+  uint8_t length;
+};
+
+const std::array<Glyph, 256>& glyphBytes() {
+  static const std::array<Glyph, 256> table = [] {
+    std::array<Glyph, 256> t{};
+    const auto& text = glyphs();
+    for (size_t i = 0; i < t.size(); ++i) {
+      t[i].length = static_cast<uint8_t>(std::min(text[i].size(), sizeof t[i].bytes));
+      std::memcpy(t[i].bytes, text[i].data(), t[i].length);
+    }
+    return t;
+  }();
+  return table;
+}
+
+// One screen row as UTF-8 with trailing blanks dropped, as rowText and
+// cp437ToUtf8 give it, built without allocating; room is left for a line end.
+struct RowUtf8 {
+  char bytes[kScreenColumns * sizeof(Glyph::bytes) + 1];
+  size_t size = 0;
+  std::string_view view() const { return {bytes, size}; }
+};
+
+void rowUtf8(const Screen& screen, int row, RowUtf8& out) {
+  const auto& cells = screen.cells[static_cast<size_t>(row - 1)];
+  size_t end = cells.size();
+  while (end > 0 && (cells[end - 1] == ' ' || cells[end - 1] == '\0')) --end;
+  const auto& table = glyphBytes();
+  char* to = out.bytes;
+  for (size_t i = 0; i < end; ++i) {
+    const Glyph& glyph = table[cells[i]];
+    for (uint8_t k = 0; k < glyph.length; ++k) *to++ = glyph.bytes[k];
+  }
+  out.size = static_cast<size_t>(to - out.bytes);
 }
 
 // The code page 437 byte shown as this UTF-8 text, or -1.
@@ -64,14 +108,17 @@ void write(Console& c, std::string_view bytes) {
 // Writes the pending row as it shows now and forgets it.
 void emitPending(Console& c) {
   if (c.transcriptRow == 0) return;
-  std::string text = cp437ToUtf8(rowText(c.screen, c.transcriptRow));
+  RowUtf8 row;
+  rowUtf8(c.screen, c.transcriptRow, row);
+  const std::string_view text = row.view();
   const std::string& shown = c.transcriptShown;
-  if (text.compare(0, shown.size(), shown) == 0) {
-    write(c, std::string_view(text).substr(shown.size()));
-    write(c, "\n");
+  if (text.starts_with(shown)) {
+    // The rest of the line and its end in one write.
+    row.bytes[row.size] = '\n';
+    write(c, std::string_view(row.bytes + shown.size(), row.size + 1 - shown.size()));
   } else {
     // The line changed under what a wait already wrote: start it again.
-    write(c, "\n" + text + "\n");
+    write(c, "\n" + std::string(text) + "\n");
   }
   c.transcriptRow = 0;
   c.transcriptShown.clear();
@@ -246,6 +293,58 @@ void writeCell(Console& c, uint8_t byte) {
   }
 }
 
+// writeCell for each of `count` bytes, a row's part at a time: the cells of
+// one row are copied at once and the transcript marked once for them.
+void writeCells(Console& c, const char* bytes, size_t count) {
+  Screen& s = c.screen;
+  while (count > 0) {
+    if (s.wrapPending) newLine(c);
+    const size_t part = std::min(count, static_cast<size_t>(kScreenColumns - s.column + 1));
+    std::memcpy(&cellAt(s, s.row, s.column), bytes, part);
+    markPending(c);
+    s.column += static_cast<int>(part);
+    if (s.column > kScreenColumns) {
+      s.column = kScreenColumns;
+      s.wrapPending = true;
+    }
+    bytes += part;
+    count -= part;
+  }
+}
+
+// The end of the run of bytes from `next` that `controls` leaves ordinary.
+// Every control is below 32, or 255 when `with255`: eight bytes at a time
+// are let through when none of them can be one.
+template <bool with255>
+const char* ordinaryRunEnd(const char* next, const char* end, const std::array<bool, 256>& controls) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  while (end - next >= 8) {
+    uint64_t word;
+    std::memcpy(&word, next, sizeof word);
+    bool maybe = ((word - kOnes * 32) & ~word & kHighs) != 0;  // a byte below 32
+    if constexpr (with255) maybe = maybe || ((~word - kOnes) & word & kHighs) != 0;  // a byte 255
+    if (maybe) break;
+    next += 8;
+  }
+  while (next != end && !controls[static_cast<uint8_t>(*next)]) ++next;
+  return next;
+}
+
+// Bytes that putRemote does not simply send and write as a cell.
+constexpr std::array<bool, 256> kRemoteControls = [] {
+  std::array<bool, 256> controls{};
+  for (uint8_t code : {kBell, kBackspace, kTab, kLineFeed, kFormFeed, kCarriageReturn, uint8_t{255}})
+    controls[code] = true;
+  return controls;
+}();
+
+// Bytes that putText does not simply write as a cell.
+constexpr std::array<bool, 256> kPutTextControls = [] {
+  std::array<bool, 256> controls{};
+  for (uint8_t code : {kCarriageReturn, kLineFeed, kBackStep, kBell}) controls[code] = true;
+  return controls;
+}();
+
 void ringBell(Console& c) {
   if (!c.terminal || c.remoteUsed) return;
   draw(c);
@@ -369,8 +468,31 @@ void consoleClose(Console& console) {
 void putText(Console& console, std::string_view text) {
   Console& c = console;
   endRemote(c);
-  for (char ch : text) {
-    auto byte = static_cast<uint8_t>(ch);
+  const char* next = text.data();
+  const char* const end = next + text.size();
+  while (next != end) {
+    auto byte = static_cast<uint8_t>(*next);
+    if (!kPutTextControls[byte]) {
+      // A run of ordinary bytes.
+      const char* runEnd = ordinaryRunEnd<false>(next + 1, end, kPutTextControls);
+      writeCells(c, next, static_cast<size_t>(runEnd - next));
+      next = runEnd;
+      continue;
+    }
+    if (byte == kBackStep) {
+      // A run of back-steps; within the row, one move.
+      const char* runEnd = next + 1;
+      while (runEnd != end && static_cast<uint8_t>(*runEnd) == kBackStep) ++runEnd;
+      const ptrdiff_t count = runEnd - next;
+      if (!c.screen.wrapPending && c.screen.column > count) {
+        c.screen.column -= static_cast<int>(count);
+      } else {
+        for (const char* at = next; at != runEnd; ++at) stepBack(c);
+      }
+      next = runEnd;
+      continue;
+    }
+    ++next;
     switch (byte) {
       case kCarriageReturn:
         markPending(c);  // an empty line is a line too
@@ -417,8 +539,31 @@ void putRemote(Console& console, std::string_view text) {
   };
   scrollIfBelow();
   std::string out;
-  for (char ch : text) {
-    auto byte = static_cast<uint8_t>(ch);
+  out.reserve(text.size());
+  const char* next = text.data();
+  const char* const end = next + text.size();
+  while (next != end) {
+    auto byte = static_cast<uint8_t>(*next);
+    if (!kRemoteControls[byte]) {
+      // A run of bytes that go out as they are and fill cells: a row's part
+      // at a time.
+      const char* runEnd = ordinaryRunEnd<true>(next + 1, end, kRemoteControls);
+      out.append(next, runEnd);
+      while (next != runEnd) {
+        const size_t part =
+            std::min(static_cast<size_t>(runEnd - next), static_cast<size_t>(kScreenColumns - s.column + 1));
+        std::memcpy(&cellAt(s, s.row, s.column), next, part);
+        s.column += static_cast<int>(part);
+        if (s.column > kScreenColumns) {
+          s.column = 1;
+          ++s.row;
+        }
+        scrollIfBelow();
+        next += part;
+      }
+      continue;
+    }
+    ++next;
     if (byte == kTab) {
       s.column = std::min(((s.column - 1) / 8 + 1) * 8, kScreenColumns - 1) + 1;
       continue;

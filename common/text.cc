@@ -1,5 +1,8 @@
 #include "common/text.h"
 
+#include <array>
+#include <cstdint>
+
 namespace common {
 
 namespace {
@@ -25,6 +28,27 @@ constexpr const char* kCp437[256] = {
     "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00A0",
 };
 
+// The same table as bytes and lengths, so that a text converts without a
+// string operation per character.
+struct Glyph {
+  char bytes[3];
+  uint8_t length;
+};
+
+constexpr std::array<Glyph, 256> kGlyphs = [] {
+  std::array<Glyph, 256> table{};
+  for (size_t i = 0; i < table.size(); ++i) {
+    const char* utf8 = kCp437[i];
+    uint8_t length = 0;
+    while (utf8[length] != '\0') {
+      table[i].bytes[length] = utf8[length];
+      ++length;
+    }
+    table[i].length = length;
+  }
+  return table;
+}();
+
 }  // namespace
 
 std::string stripBlanks(std::string_view text) {
@@ -45,9 +69,14 @@ std::string upperCase(std::string_view text) {
 }
 
 std::string cp437ToUtf8(std::string_view text) {
-  std::string result;
-  result.reserve(text.size());
-  for (char c : text) result += kCp437[static_cast<unsigned char>(c)];
+  size_t total = 0;
+  for (char c : text) total += kGlyphs[static_cast<unsigned char>(c)].length;
+  std::string result(total, '\0');
+  char* out = result.data();
+  for (char c : text) {
+    const Glyph& glyph = kGlyphs[static_cast<unsigned char>(c)];
+    for (uint8_t i = 0; i < glyph.length; ++i) *out++ = glyph.bytes[i];
+  }
   return result;
 }
 
