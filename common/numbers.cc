@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "platform/dos_error.h"
@@ -164,8 +165,29 @@ float readSingle(std::string_view text) {
 }
 
 std::string formatInteger(int64_t value) {
-  std::string digits = std::to_string(value);
-  return value < 0 ? digits : " " + digits;
+  // Digits from the right into a small buffer, then the sign position; a
+  // text this short lives inside the string itself, with no allocation.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char text[24];
+  char* const last = text + sizeof text;
+  char* first = last;
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  while (magnitude >= 100) {
+    first -= 2;
+    std::memcpy(first, kPairs + 2 * (magnitude % 100), 2);
+    magnitude /= 100;
+  }
+  if (magnitude >= 10) {
+    first -= 2;
+    std::memcpy(first, kPairs + 2 * magnitude, 2);
+  } else {
+    *--first = static_cast<char>('0' + magnitude);
+  }
+  *--first = value < 0 ? '-' : ' ';
+  return std::string(first, last);
 }
 
 std::string formatSingle(float value) {
