@@ -1,6 +1,7 @@
 #include "purge/users/user_purge.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -53,6 +54,8 @@ struct UserPurge {
   int exemptUsers = 0;
   int lockedOutUsers = 0;
   int purgedUsers = 0;
+  std::string logText;    // the line of the slot being visited
+  std::string shownLine;  // the console line of a rehash, progress texts included
   std::string rebuildFailure;  // why the rebuild cannot be applied; empty while it can
   int packError = 0;           // first error of a pack in place: a slot left unwritten
   bool newFileMade = false;    // this run made fileBase + ".new"
@@ -73,15 +76,15 @@ int attempt(RunState& state, Fn&& fn) {
 
 int keptUsers(const UserPurge& purge) { return purge.activeUsers + purge.exemptUsers + purge.lockedOutUsers; }
 
-// Steps the cursor back over a progress text of `length` characters: code 29
-// on the screen, code 8 through the console device.
-std::string progressBack(const RunState& state, size_t length) {
-  const uint8_t back = state.remoteOutput ? kRemoteBackStep : common::kBackStep;
-  return std::string(length, static_cast<char>(back));
+// The code that steps the cursor back over a progress text: code 29 on the
+// screen, code 8 through the console device.
+char progressBack(const RunState& state) {
+  return static_cast<char>(state.remoteOutput ? kRemoteBackStep : common::kBackStep);
 }
 
-std::string rightAligned(const std::string& text, size_t width) {
-  return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+void appendRightAligned(std::string& line, const std::string& text, size_t width) {
+  if (width > text.size()) line.append(width - text.size(), ' ');
+  line += text;
 }
 
 // Empty, never used, or free for reuse: nothing to copy, write, show or count.
@@ -102,16 +105,19 @@ void markDeleted(RunState& state, UserPurge& purge, int slot) {
 }
 
 // Places the kept user of slot `from` at the first empty slot of its probe
-// path in the new file and shows the line that `lead` begins. Returns the
-// placement text; empty when the user could not be placed, with
-// rebuildFailure saying why.
-std::string rehash(RunState& state, UserPurge& purge, int from, const std::string& record, const std::string& lead) {
+// path in the new file and shows the line that purge.logText begins; the
+// placement text is added to logText. False when the user could not be
+// placed, with rebuildFailure saying why.
+bool rehash(RunState& state, UserPurge& purge, int from, const std::string& record) {
   std::string name = record.substr(kUserNameField.offset, kUserNameField.width);
   const UserHash hash = userHash(name, purge.slots);
   // The line goes to the console in one piece: the slot, then each slot
   // searched, stepped back over so that the next overwrites it, then the
-  // placement.
-  std::string line = lead;
+  // placement. It is built in a buffer kept from line to line.
+  std::string& line = purge.shownLine;
+  line = purge.logText;
+  const char back = progressBack(state);
+  constexpr std::string_view kSearching = "searching";
   int slot = hash.home;
   int searches = 0;
   bool found = false;
@@ -119,8 +125,10 @@ std::string rehash(RunState& state, UserPurge& purge, int from, const std::strin
   // empty slots (a step of 0, or one sharing a divisor with N) ends there.
   while (hash.home != 0 && searches < purge.slots) {
     ++searches;
-    const std::string progress = "searching" + formatInteger(slot);
-    line += progress + progressBack(state, progress.size());
+    const std::string number = formatInteger(slot);
+    line += kSearching;
+    line += number;
+    line.append(kSearching.size() + number.size(), back);
     if (!purge.placed[static_cast<size_t>(slot)]) {
       found = true;
       break;
@@ -128,16 +136,26 @@ std::string rehash(RunState& state, UserPurge& purge, int from, const std::strin
     slot = nextSlot(slot, hash.step, purge.slots);
   }
   if (!found) {
-    consoleLine(state, line + "no free slot," + formatInteger(searches) + " srch(s)");
+    line += "no free slot,";
+    line += formatInteger(searches);
+    line += " srch(s)";
+    line += state.lineEnd;
+    consoleText(state, line);
     purge.rebuildFailure = "no free slot for " + name;
-    return {};
+    return false;
   }
-  const std::string placement = "to pos# " + rightAligned(formatInteger(slot), purge.slotWidth) + ", " +
-                                formatInteger(searches) + " srch(s)";
-  consoleLine(state, line + placement);
+  const size_t placementStart = line.size();
+  line += "to pos# ";
+  appendRightAligned(line, formatInteger(slot), purge.slotWidth);
+  line += ", ";
+  line += formatInteger(searches);
+  line += " srch(s)";
+  purge.logText.append(line, placementStart);
+  line += state.lineEnd;
+  consoleText(state, line);
   purge.placed[static_cast<size_t>(slot)] = true;
   purge.newSlotOf[static_cast<size_t>(from)] = static_cast<int16_t>(slot);
-  return placement;
+  return true;
 }
 
 // Copies every kept user's record, unchanged, into its slot of the new file.
@@ -177,7 +195,6 @@ std::string writeNewFile(RunState& state, const UserPurge& purge) {
 }
 
 void visitSlot(RunState& state, UserPurge& purge, int slot, const std::string& record) {
-  const std::string slotLine = std::to_string(slot) + ": " + record.substr(0, kUserNameField.width);
   if (passedOver(record)) return;
   if (!lastOnDateValid(record)) {
     // No valid user: dropped without a word.
@@ -211,11 +228,15 @@ void visitSlot(RunState& state, UserPurge& purge, int slot, const std::string& r
     }
   }
   const std::string_view action = !kept ? kPurgedText : state.packInPlace ? kRetainedText : kCopiedText;
-  std::string logText = slotLine + std::string(action);
+  std::string& logText = purge.logText;
+  char number[16];
+  const auto digits = std::to_chars(number, number + sizeof number, slot);
+  logText.assign(number, digits.ptr);
+  logText += ": ";
+  logText.append(record, 0, kUserNameField.width);
+  logText += action;
   if (kept && !state.packInPlace) {
-    const std::string placement = rehash(state, purge, slot, record, logText);
-    if (placement.empty()) return;
-    logText += placement;
+    if (!rehash(state, purge, slot, record)) return;
   } else {
     logText += classText;
     if (state.packInPlace && show) consoleLine(state, logText);
