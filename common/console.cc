@@ -1,6 +1,7 @@
 #include "common/console.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "common/text.h"
@@ -85,7 +86,12 @@ void rowUtf8(const Screen& screen, int row, RowUtf8& out) {
   const auto& table = glyphBytes();
   char* to = out.bytes;
   for (size_t i = 0; i < end; ++i) {
-    const Glyph& glyph = table[cells[i]];
+    const uint8_t cell = cells[i];
+    if (cell >= ' ' && cell < 127) {
+      *to++ = static_cast<char>(cell);  // printable ASCII shows as itself
+      continue;
+    }
+    const Glyph& glyph = table[cell];
     for (uint8_t k = 0; k < glyph.length; ++k) *to++ = glyph.bytes[k];
   }
   out.size = static_cast<size_t>(to - out.bytes);
@@ -312,21 +318,44 @@ void writeCells(Console& c, const char* bytes, size_t count) {
   }
 }
 
+constexpr uint64_t kOnes = 0x0101010101010101u;
+constexpr uint64_t kHighs = 0x8080808080808080u;
+
+uint64_t loadWord(const char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
 // The end of the run of bytes from `next` that `controls` leaves ordinary.
-// Every control is below 32, or 255 when `with255`: eight bytes at a time
-// are let through when none of them can be one.
+// Every control is below 32, or 255 when `with255`, so the text is looked
+// at eight bytes at a time: the lowest byte flagged below 32 (or 255) is
+// exactly the first such byte, and only it needs the table.
 template <bool with255>
 const char* ordinaryRunEnd(const char* next, const char* end, const std::array<bool, 256>& controls) {
-  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
-  while (end - next >= 8) {
-    uint64_t word;
-    std::memcpy(&word, next, sizeof word);
-    bool maybe = ((word - kOnes * 32) & ~word & kHighs) != 0;  // a byte below 32
-    if constexpr (with255) maybe = maybe || ((~word - kOnes) & word & kHighs) != 0;  // a byte 255
-    if (maybe) break;
-    next += 8;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - next >= 8) {
+      const uint64_t word = loadWord(next);
+      uint64_t flags = (word - kOnes * 32) & ~word & kHighs;  // bytes below 32
+      if constexpr (with255) flags |= (~word - kOnes) & word & kHighs;  // bytes 255
+      if (flags == 0) {
+        next += 8;
+        continue;
+      }
+      next += std::countr_zero(flags) / 8;
+      if (controls[static_cast<uint8_t>(*next)]) return next;
+      ++next;
+    }
   }
   while (next != end && !controls[static_cast<uint8_t>(*next)]) ++next;
+  return next;
+}
+
+// The end of the run of `byte` from `next`.
+const char* repeatEnd(const char* next, const char* end, uint8_t byte) {
+  const uint64_t all = kOnes * byte;
+  while (end - next >= 8 && loadWord(next) == all) next += 8;
+  while (next != end && static_cast<uint8_t>(*next) == byte) ++next;
   return next;
 }
 
@@ -481,8 +510,7 @@ void putText(Console& console, std::string_view text) {
     }
     if (byte == kBackStep) {
       // A run of back-steps; within the row, one move.
-      const char* runEnd = next + 1;
-      while (runEnd != end && static_cast<uint8_t>(*runEnd) == kBackStep) ++runEnd;
+      const char* runEnd = repeatEnd(next + 1, end, kBackStep);
       const ptrdiff_t count = runEnd - next;
       if (!c.screen.wrapPending && c.screen.column > count) {
         c.screen.column -= static_cast<int>(count);
@@ -569,13 +597,24 @@ void putRemote(Console& console, std::string_view text) {
       continue;
     }
     if (byte == kBackspace) {
-      if (s.column > 1) {
-        --s.column;
-      } else if (s.row > 1) {
-        --s.row;
-        s.column = kScreenColumns;
+      // A run of them within the row blanks the cells it passes over at once.
+      const char* runEnd = repeatEnd(next, end, kBackspace);
+      const ptrdiff_t count = runEnd - next + 1;
+      next = runEnd;
+      if (s.column > count) {
+        s.column -= static_cast<int>(count);
+        std::memset(&cellAt(s, s.row, s.column), ' ', static_cast<size_t>(count));
+        continue;
       }
-      cellAt(s, s.row, s.column) = ' ';
+      for (ptrdiff_t i = 0; i < count; ++i) {
+        if (s.column > 1) {
+          --s.column;
+        } else if (s.row > 1) {
+          --s.row;
+          s.column = kScreenColumns;
+        }
+        cellAt(s, s.row, s.column) = ' ';
+      }
       continue;
     }
     if (byte == 255) byte = ' ';
