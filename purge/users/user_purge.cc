@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "common/numbers.h"
@@ -104,6 +105,34 @@ void markDeleted(RunState& state, UserPurge& purge, int slot) {
   if (error != 0 && purge.packError == 0) purge.packError = error;
 }
 
+// The "searching" texts of one rehash, each followed by the back-steps over
+// it, gathered in a small buffer and added to the line a buffer at a time:
+// these texts are most of what a rebuild shows.
+struct SearchTexts {
+  static constexpr std::string_view kSearching = "searching";
+  static constexpr size_t kMaxText = 32;  // "searching", a blank, up to 10 digits
+  char bytes[1024];
+  size_t used = 0;
+
+  void add(std::string& line, int slot, char back) {
+    if (used + 2 * kMaxText > sizeof bytes) flush(line);
+    char* const start = bytes + used;
+    char* at = start;
+    std::memcpy(at, kSearching.data(), kSearching.size());
+    at += kSearching.size();
+    // Slots count from 1: the sign position of formatInteger is a blank.
+    *at++ = ' ';
+    at = std::to_chars(at, start + kMaxText, slot).ptr;
+    const auto length = static_cast<size_t>(at - start);
+    std::memset(at, back, kMaxText);  // room for any length; `length` of them count
+    used += 2 * length;
+  }
+  void flush(std::string& line) {
+    line.append(bytes, used);
+    used = 0;
+  }
+};
+
 // Places the kept user of slot `from` at the first empty slot of its probe
 // path in the new file and shows the line that purge.logText begins; the
 // placement text is added to logText. False when the user could not be
@@ -117,7 +146,7 @@ bool rehash(RunState& state, UserPurge& purge, int from, const std::string& reco
   std::string& line = purge.shownLine;
   line = purge.logText;
   const char back = progressBack(state);
-  constexpr std::string_view kSearching = "searching";
+  SearchTexts texts;
   int slot = hash.home;
   int searches = 0;
   bool found = false;
@@ -125,16 +154,14 @@ bool rehash(RunState& state, UserPurge& purge, int from, const std::string& reco
   // empty slots (a step of 0, or one sharing a divisor with N) ends there.
   while (hash.home != 0 && searches < purge.slots) {
     ++searches;
-    const std::string number = formatInteger(slot);
-    line += kSearching;
-    line += number;
-    line.append(kSearching.size() + number.size(), back);
+    texts.add(line, slot, back);
     if (!purge.placed[static_cast<size_t>(slot)]) {
       found = true;
       break;
     }
     slot = nextSlot(slot, hash.step, purge.slots);
   }
+  texts.flush(line);
   if (!found) {
     line += "no free slot,";
     line += formatInteger(searches);
