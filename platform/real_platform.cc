@@ -178,8 +178,12 @@ std::string resolve(std::string_view spec) {
   std::vector<std::string> host = splitHost(root);
   size_t floor = host.size();  // ".." never climbs above the drive's root
   if (!parts.absolute && parts.drive == 'C') {
-    host = splitHost(currentDirectory());
-    floor = 0;
+    // C:'s current directory is the one the program started in. Inside the
+    // drive's folder ".." stops at the drive's root, as on DOS; a start
+    // outside it has no root of the drive to stop at.
+    std::vector<std::string> cwd = splitHost(currentDirectory());
+    if (cwd.size() < floor || !std::equal(host.begin(), host.end(), cwd.begin())) floor = 0;
+    host = std::move(cwd);
   }
   for (size_t i = 0; i < parts.components.size(); ++i) {
     const std::string& component = parts.components[i];

@@ -64,6 +64,17 @@ TEST_F(RealPlatformTest, MatchesNamesIgnoringCase) {
   EXPECT_EQ(errorOf([] { hostPath("Q:\\X"); }), kDiskNotReady);
 }
 
+// Started inside drive C's folder, relative names climb no higher than the
+// drive's root either, as on DOS.
+TEST_F(RealPlatformTest, DotDotStopsAtTheRootOfTheCurrentDrive) {
+  put("c/data/keep", "x");
+  ::setenv("DOSDRIVES", ("C=" + root.string() + "/c").c_str(), 1);
+  fs::current_path(root / "c" / "data");
+  const std::string c = (root / "c").string();
+  EXPECT_EQ(hostPath("..\\..\\..\\..\\X"), c + "/X");
+  EXPECT_EQ(hostPath("C:..\\..\\DATA\\KEEP"), c + "/data/keep");
+}
+
 TEST_F(RealPlatformTest, PrefersTheExactNameAmongCaseTwins) {
   put("msgs", "lower");
   put("MSGS", "upper");
