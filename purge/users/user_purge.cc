@@ -191,7 +191,8 @@ std::string writeNewFile(RunState& state, const UserPurge& purge) {
   const int slots = purge.slots;
   const uint64_t recordBytes = kUserRecordBytes;
   auto offset = [&](int slot) { return static_cast<uint64_t>(slot - 1) * recordBytes; };
-  std::string window, block;
+  std::string window;
+  std::string block(static_cast<size_t>(std::min(slots, kBlockSlots)) * recordBytes, '\0');
   for (int first = 1; first <= slots; first += kWindowSlots) {
     const int last = std::min(slots, first + kWindowSlots - 1);
     auto inWindow = [&](int slot) { return slot >= first && slot <= last; };
@@ -205,13 +206,18 @@ std::string writeNewFile(RunState& state, const UserPurge& purge) {
       bool gives = false;
       for (int p = from; p <= to && !gives; ++p) gives = inWindow(purge.newSlotOf[static_cast<size_t>(p)]);
       if (!gives) continue;
-      // Past the end of the file a record reads as NUL bytes.
-      block.assign(static_cast<size_t>(to - from + 1) * recordBytes, '\0');
-      int error = attempt(state, [&] { state.platform->read(state.usersFile.handle, offset(from), block.data(), block.size()); });
+      const size_t wanted = static_cast<size_t>(to - from + 1) * recordBytes;
+      size_t got = 0;
+      int error = attempt(state, [&] {
+        got = state.platform->read(state.usersFile.handle, offset(from), block.data(), wanted);
+      });
       if (error != 0) return "users file error" + formatInteger(error);
+      // Past the end of the file a record reads as NUL bytes.
+      if (got < wanted) std::memset(block.data() + got, 0, wanted - got);
       for (int p = from; p <= to; ++p) {
         const int q = purge.newSlotOf[static_cast<size_t>(p)];
-        if (inWindow(q)) window.replace(offset(q - first + 1), recordBytes, block, offset(p - from + 1), recordBytes);
+        if (inWindow(q))
+          std::memcpy(window.data() + offset(q - first + 1), block.data() + offset(p - from + 1), recordBytes);
       }
     }
     int error = attempt(state, [&] { state.platform->write(state.newFile.handle, offset(first), window.data(), window.size()); });
