@@ -1,6 +1,7 @@
 #include "purge/messages/message_purge.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "common/numbers.h"
@@ -83,9 +84,11 @@ void writeBuffer(RunState& state, MessagePurge& purge) {
 }
 
 void putInBuffer(MessagePurge& purge, std::string_view record) {
-  std::string bytes(record.substr(0, kMessageRecordBytes));
-  bytes.resize(kMessageRecordBytes, '\0');
-  purge.copyBuffer.replace(static_cast<size_t>(purge.bufferNext - 1) * kMessageRecordBytes, kMessageRecordBytes, bytes);
+  // The record goes straight into its slot, NUL-filled when short.
+  char* slot = purge.copyBuffer.data() + static_cast<size_t>(purge.bufferNext - 1) * kMessageRecordBytes;
+  const size_t length = std::min<size_t>(record.size(), kMessageRecordBytes);
+  std::memcpy(slot, record.data(), length);
+  std::memset(slot + length, 0, kMessageRecordBytes - length);
   ++purge.bufferNext;
 }
 
