@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/console.h"
 #include "common/numbers.h"
 #include "platform/files.h"
 #include "purge/calendar.h"
@@ -105,26 +106,28 @@ void markDeleted(RunState& state, UserPurge& purge, int slot) {
   if (error != 0 && purge.packError == 0) purge.packError = error;
 }
 
-// The "searching" texts of one rehash, each followed by the back-steps over
-// it, gathered in a small buffer and added to the line a buffer at a time:
-// these texts are most of what a rebuild shows.
+constexpr size_t kMaxSearchingText = 32;  // "searching", a blank, up to 10 digits, with room to spare
+
+// "searching" and the slot as formatInteger shows it (slots count from 1, so
+// its sign position is a blank), written at `to`, which has room for
+// kMaxSearchingText bytes. Returns its length.
+size_t searchingText(char* to, int slot) {
+  constexpr std::string_view kSearching = "searching ";
+  std::memcpy(to, kSearching.data(), kSearching.size());
+  char* const end = std::to_chars(to + kSearching.size(), to + kMaxSearchingText, slot).ptr;
+  return static_cast<size_t>(end - to);
+}
+
+// The searching texts of one rehash, each followed by the back-steps over
+// it, gathered in a small buffer and added to the line a buffer at a time.
 struct SearchTexts {
-  static constexpr std::string_view kSearching = "searching";
-  static constexpr size_t kMaxText = 32;  // "searching", a blank, up to 10 digits
   char bytes[1024];
   size_t used = 0;
 
   void add(std::string& line, int slot, char back) {
-    if (used + 2 * kMaxText > sizeof bytes) flush(line);
-    char* const start = bytes + used;
-    char* at = start;
-    std::memcpy(at, kSearching.data(), kSearching.size());
-    at += kSearching.size();
-    // Slots count from 1: the sign position of formatInteger is a blank.
-    *at++ = ' ';
-    at = std::to_chars(at, start + kMaxText, slot).ptr;
-    const auto length = static_cast<size_t>(at - start);
-    std::memset(at, back, kMaxText);  // room for any length; `length` of them count
+    if (used + 2 * kMaxSearchingText > sizeof bytes) flush(line);
+    const size_t length = searchingText(bytes + used, slot);
+    std::memset(bytes + used + length, back, kMaxSearchingText);  // room for any length; `length` of them count
     used += 2 * length;
   }
   void flush(std::string& line) {
@@ -132,6 +135,31 @@ struct SearchTexts {
     used = 0;
   }
 };
+
+// What the searching texts of one rehash leave in the row, each written over
+// the one before from the same column.
+struct SearchOverlay {
+  char cells[kMaxSearchingText];
+  size_t width = 0;
+
+  void add(int slot) { width = std::max(width, searchingText(cells, slot)); }
+};
+
+// True when the screen shows the same whether each searching text of a line
+// goes out with its back-steps or only what they leave: screen output (remote
+// output sends every byte), and the line's lead and the widest text stay
+// inside the row the cursor is in, so no text wraps and every back-step only
+// moves the cursor left.
+bool searchTextsStayInRow(const RunState& state, std::string_view lead, size_t width) {
+  if (state.remoteOutput) return false;
+  const common::Screen& screen = state.console.screen;
+  if (screen.wrapPending) return false;
+  for (char c : lead) {
+    const auto code = static_cast<uint8_t>(c);
+    if (code == '\r' || code == '\n' || code == common::kBackStep || code == '\a') return false;
+  }
+  return static_cast<size_t>(screen.column - 1) + lead.size() + width < static_cast<size_t>(common::kScreenColumns);
+}
 
 // Places the kept user of slot `from` at the first empty slot of its probe
 // path in the new file and shows the line that purge.logText begins; the
@@ -146,7 +174,11 @@ bool rehash(RunState& state, UserPurge& purge, int from, const std::string& reco
   std::string& line = purge.shownLine;
   line = purge.logText;
   const char back = progressBack(state);
+  // Remote output sends each searching text; on the screen they may go out
+  // as the row will show them.
+  const bool screenOutput = !state.remoteOutput;
   SearchTexts texts;
+  SearchOverlay overlay;
   int slot = hash.home;
   int searches = 0;
   bool found = false;
@@ -154,12 +186,23 @@ bool rehash(RunState& state, UserPurge& purge, int from, const std::string& reco
   // empty slots (a step of 0, or one sharing a divisor with N) ends there.
   while (hash.home != 0 && searches < purge.slots) {
     ++searches;
-    texts.add(line, slot, back);
+    if (screenOutput)
+      overlay.add(slot);
+    else
+      texts.add(line, slot, back);
     if (!purge.placed[static_cast<size_t>(slot)]) {
       found = true;
       break;
     }
     slot = nextSlot(slot, hash.step, purge.slots);
+  }
+  if (screenOutput && searchTextsStayInRow(state, line, overlay.width)) {
+    // Most of a rebuild's output, sent as the row will show it.
+    line.append(overlay.cells, overlay.width);
+    line.append(overlay.width, back);
+  } else if (screenOutput) {
+    for (int i = 0, searched = hash.home; i < searches; ++i, searched = nextSlot(searched, hash.step, purge.slots))
+      texts.add(line, searched, back);
   }
   texts.flush(line);
   if (!found) {
