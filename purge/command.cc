@@ -175,6 +175,11 @@ void runMessageCommand(RunState& state) {
     if (name) {
       state.usersFileName = *name;
       openUsersFile(state);
+      // A users file too short to hold one slot has no user in it to find:
+      // comparing with it would purge every message. It is refused like a
+      // users file that is not there.
+      if (state.usersFile.handle != 0 && state.usersRecordCount < 1)
+        errorTrap(state, dos::kBadFileName, kLocationOpenUsers);
     } else {
       // The only ")" stands before the "(": no file name can be taken, so the
       // Command is treated as naming a users file that is not there.
