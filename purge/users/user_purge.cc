@@ -137,12 +137,45 @@ struct SearchTexts {
 };
 
 // What the searching texts of one rehash leave in the row, each written over
-// the one before from the same column.
+// the one before from the same column. A text's length follows from the
+// digits of its slot, so only the last slot of each digit count can still
+// show; the texts are written out once the search is over.
 struct SearchOverlay {
-  char cells[kMaxSearchingText];
-  size_t width = 0;
+  static constexpr int kMaxDigits = 10;
+  int lastSlot[kMaxDigits + 1] = {};   // by digit count; 0: none
+  int lastProbe[kMaxDigits + 1] = {};  // when it was searched
+  int probes = 0;
 
-  void add(int slot) { width = std::max(width, searchingText(cells, slot)); }
+  static int digits(int slot) {
+    int count = 1;
+    for (int64_t limit = 10; slot >= limit && count < kMaxDigits; limit *= 10) ++count;
+    return count;
+  }
+  void add(int slot) {
+    const int count = digits(slot);
+    lastSlot[count] = slot;
+    lastProbe[count] = ++probes;
+  }
+  // Writes what the row shows into `cells` (room for kMaxSearchingText) and
+  // returns its width. The last text shows whole; past its end, the latest
+  // of the longer ones; and so on.
+  size_t write(char* cells) const {
+    int shown[kMaxDigits + 1];
+    int count = 0;
+    int after = 0;  // digits covered so far
+    for (;;) {
+      int next = 0;
+      for (int d = after + 1; d <= kMaxDigits; ++d)
+        if (lastSlot[d] != 0 && (next == 0 || lastProbe[d] > lastProbe[next])) next = d;
+      if (next == 0) break;
+      shown[count++] = lastSlot[next];
+      after = next;
+    }
+    // Oldest first, so each later text overwrites it.
+    size_t width = 0;
+    for (int i = count - 1; i >= 0; --i) width = std::max(width, searchingText(cells, shown[i]));
+    return width;
+  }
 };
 
 // True when the screen shows the same whether each searching text of a line
@@ -196,10 +229,12 @@ bool rehash(RunState& state, UserPurge& purge, int from, const std::string& reco
     }
     slot = nextSlot(slot, hash.step, purge.slots);
   }
-  if (screenOutput && searchTextsStayInRow(state, line, overlay.width)) {
+  char shown[kMaxSearchingText];
+  const size_t shownWidth = screenOutput ? overlay.write(shown) : 0;
+  if (screenOutput && searchTextsStayInRow(state, line, shownWidth)) {
     // Most of a rebuild's output, sent as the row will show it.
-    line.append(overlay.cells, overlay.width);
-    line.append(overlay.width, back);
+    line.append(shown, shownWidth);
+    line.append(shownWidth, back);
   } else if (screenOutput) {
     for (int i = 0, searched = hash.home; i < searches; ++i, searched = nextSlot(searched, hash.step, purge.slots))
       texts.add(line, searched, back);
