@@ -346,10 +346,14 @@ void purgeMessages(RunState& state, const std::string& group1, const std::string
   if (!state.remoteOutput) statusLine(state, banner);
   consoleLine(state, "");
 
-  if (c.firstMessageRecord < 2) {
-    // The pass would take the control record for a message and overwrite it.
-    const std::string line = "-- Control record of  " + state.messageFileName + "  is damaged (first message record" +
-                             formatInteger(c.firstMessageRecord) + "): purge not run --";
+  if (c.firstMessageRecord < 2 || c.nextFreeRecord < c.firstMessageRecord) {
+    // The pass would take the control record for a message and overwrite it;
+    // or, with the area ending before it starts, store an empty area over
+    // every message of the file.
+    const std::string count = c.firstMessageRecord < 2 ? "first message record" + formatInteger(c.firstMessageRecord)
+                                                       : "next free record" + formatInteger(c.nextFreeRecord);
+    const std::string line =
+        "-- Control record of  " + state.messageFileName + "  is damaged (" + count + "): purge not run --";
     consoleLine(state, line);
     logLine(state, line);
     consoleLine(state, "");
