@@ -47,7 +47,7 @@ FUZZ_SECONDS ?= 30
 # Reports go to files as well as failing the program, so that a report from a
 # program whose exit status a test pipeline drops still fails the run.
 SANITIZER_REPORTS = $(abspath $(ASAN_BUILD))/sanitizer-reports
-SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:verify_asan_link_order=0:log_path=$(SANITIZER_REPORTS)/asan \
+SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:log_path=$(SANITIZER_REPORTS)/asan \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$(SANITIZER_REPORTS)/ubsan
 
 test-asan: deps
