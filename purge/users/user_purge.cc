@@ -1,6 +1,7 @@
 #include "purge/users/user_purge.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -146,10 +147,14 @@ struct SearchOverlay {
   int lastProbe[kMaxDigits + 1] = {};  // when it was searched
   int probes = 0;
 
+  // Decimal digits of a slot (from 1): log 10 from log 2, then one step up
+  // when the slot reaches the next power of ten.
   static int digits(int slot) {
-    int count = 1;
-    for (int64_t limit = 10; slot >= limit && count < kMaxDigits; limit *= 10) ++count;
-    return count;
+    static constexpr uint32_t kPowers[kMaxDigits] = {1,      10,      100,      1000,      10000,
+                                                     100000, 1000000, 10000000, 100000000, 1000000000};
+    const auto value = static_cast<uint32_t>(slot);
+    const int guess = (std::bit_width(value) * 1233) >> 12;
+    return guess + (value >= kPowers[guess] ? 1 : 0);
   }
   void add(int slot) {
     const int count = digits(slot);
