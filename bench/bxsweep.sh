@@ -3,9 +3,11 @@
 # screen output to a file) of a full message file of 32,767 records, against
 # cp of the same file in the same run; then the same for a file of 2,000
 # records, to show that the purge's peak memory does not grow with the file.
+# INSTRUCTIONS=1 also counts the instructions of one purge (valgrind).
 # Usage: bench/bxsweep.sh [build folder]   (default: build)
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
+. "$SRC/bench/instructions.bash"
 BUILD=${1:-build}
 case "$BUILD" in /*) ;; *) BUILD="$SRC/$BUILD" ;; esac
 
@@ -23,5 +25,6 @@ TODAY=$(date +%m-%d-%Y)
 echo "== full file"
 "$BUILD/bench/message-purge" "$BUILD/bin/bx-sweep" FULL.DAT 7
 tail -n 3 purge.out | sed 's/^/   /'
+count_instructions "purge:" FULL.DAT MSGS /MSG:DELD365
 echo "== small file"
 "$BUILD/bench/message-purge" "$BUILD/bin/bx-sweep" SMALL.DAT 7 | grep -E 'file|peak'

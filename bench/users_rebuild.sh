@@ -5,9 +5,11 @@
 # to show that the purge's peak memory does not grow with the file.
 # Every kept user is one console line, so the console's cost per line sets
 # most of the time.
+# INSTRUCTIONS=1 also counts the instructions of one purge (valgrind).
 # Usage: bench/users_rebuild.sh [build folder]   (default: build)
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
+. "$SRC/bench/instructions.bash"
 BUILD=${1:-build}
 case "$BUILD" in /*) ;; *) BUILD="$SRC/$BUILD" ;; esac
 
@@ -25,5 +27,7 @@ TODAY=$(date +%m-%d-%Y)
 echo "== full file"
 "$BUILD/bench/users-rebuild" "$BUILD/bin/bx-sweep" FULL.DAT 7
 tail -n 2 purge.out | sed 's/^/   /'
+count_instructions "screen:" FULL.DAT USERS /USR:DELD365/10/100
+count_instructions "remote:" FULL.DAT USERS "/USR:DELD365 REMOTE/10/100"
 echo "== small file"
 "$BUILD/bench/users-rebuild" "$BUILD/bin/bx-sweep" SMALL.DAT 7 | grep -E 'file|peak'
