@@ -521,22 +521,13 @@ void putText(Console& console, std::string_view text) {
       continue;
     }
     ++next;
-    switch (byte) {
-      case kCarriageReturn:
-        markPending(c);  // an empty line is a line too
-        newLine(c);
-        break;
-      case kLineFeed:
-        break;
-      case kBackStep:
-        stepBack(c);
-        break;
-      case kBell:
-        ringBell(c);
-        break;
-      default:
-        writeCell(c, byte);
+    if (byte == kCarriageReturn) {
+      markPending(c);  // an empty line is a line too
+      newLine(c);
+    } else if (byte == kBell) {
+      ringBell(c);
     }
+    // A line feed does nothing.
   }
   draw(c);
 }
