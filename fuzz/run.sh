@@ -20,7 +20,7 @@ build=${2:-build-fuzz}
 shift $(( $# < 2 ? $# : 2 ))
 jobs=${JOBS:-2}
 
-all=(numbers config_a config_b config_c config_d config_e listing file_spec message_purge)
+all=(numbers config_a config_b config_c config_d config_e listing file_spec message_purge user_purge)
 targets=("${@:-${all[@]}}")
 
 # The longest input each target is given.
