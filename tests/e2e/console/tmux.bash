@@ -16,7 +16,19 @@ export LC_ALL=C.UTF-8
 PROMPT='e2e$ '
 TMUX_SOCKET="$WORK/tmux.sock"
 tm() { tmux -S "$TMUX_SOCKET" "$@"; }
-trap 'tm kill-server >/dev/null 2>&1 || true; rm -rf "$WORK"' EXIT
+# The shell inside tmux lives in $WORK and may still be writing there for a
+# moment after the server is told to stop: remove the folder with a retry, and
+# never let the clean-up decide the test's outcome.
+_screen_cleanup() {
+  local i
+  tm kill-server >/dev/null 2>&1 || true
+  for ((i = 0; i < 20; i++)); do
+    rm -rf "$WORK" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 0
+}
+trap '_screen_cleanup' EXIT
 
 screen_start() {
   tm -f /dev/null new-session -d -x 80 -y 25 \
