@@ -7,50 +7,16 @@
 // then times `cp SAMPLE CP.DAT` and `BX-SWEEP MSGS /MSG:DELD365` with its
 // screen output going to a file. Both are whole processes, start-up included.
 // The best round of each counts.
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <fcntl.h>
-
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
+
+#include "bench/bench_util.h"
 
 namespace {
-
-struct Run {
-  double seconds = 0;
-  long peakKilobytes = 0;
-};
-
-// Runs argv with standard output to `output`; exits on failure.
-Run timed(const std::vector<std::string>& argv, const char* output) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  auto start = std::chrono::steady_clock::now();
-  pid_t child = fork();
-  if (child == 0) {
-    int fd = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(126);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "message-purge: %s failed\n", argv[0].c_str());
-    std::exit(1);
-  }
-  Run run;
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peakKilobytes = usage.ru_maxrss;
-  return run;
-}
-
+constexpr const char* kName = "message-purge";
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,10 +30,9 @@ int main(int argc, char** argv) {
   double bestCp = 1e9, bestPurge = 1e9;
   long peak = 0;
   for (int round = 0; round < rounds; ++round) {
-    for (const char* name : {"MSGS", "MSGS.old", "MSGS.new", "CP.DAT"}) fs::remove(name);
-    fs::copy_file(sample, "MSGS");
-    bestCp = std::min(bestCp, timed({"cp", sample, "CP.DAT"}, "/dev/null").seconds);
-    Run purge = timed({sweep, "MSGS", "/MSG:DELD365"}, "purge.out");
+    bench::freshCopy(sample, "MSGS");
+    bestCp = std::min(bestCp, bench::timed(kName, {"cp", sample, "CP.DAT"}, "/dev/null").seconds);
+    bench::Run purge = bench::timed(kName, {sweep, "MSGS", "/MSG:DELD365"}, "purge.out");
     bestPurge = std::min(bestPurge, purge.seconds);
     peak = std::max(peak, purge.peakKilobytes);
     if (!fs::exists("MSGS.old")) {

@@ -8,51 +8,16 @@
 // then times `cp SAMPLE CP.DAT` and the purge twice: with screen output and
 // with remote output (REMOTE), each going to a file. All are whole
 // processes, start-up included; the best round of each counts.
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
+
+#include "bench/bench_util.h"
 
 namespace {
-
-struct Run {
-  double seconds = 0;
-  long peakKilobytes = 0;
-};
-
-// Runs argv with standard output to `output`; exits on failure.
-Run timed(const std::vector<std::string>& argv, const char* output) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  auto start = std::chrono::steady_clock::now();
-  pid_t child = fork();
-  if (child == 0) {
-    int fd = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(126);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "users-rebuild: %s failed\n", argv[0].c_str());
-    std::exit(1);
-  }
-  Run run;
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peakKilobytes = usage.ru_maxrss;
-  return run;
-}
-
+constexpr const char* kName = "users-rebuild";
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,10 +32,10 @@ int main(int argc, char** argv) {
   long peak = 0;
   for (int round = 0; round < rounds; ++round) {
     for (const char* remote : {"", " REMOTE"}) {
-      for (const char* name : {"USERS", "USERS.old", "USERS.new", "CP.DAT"}) fs::remove(name);
-      fs::copy_file(sample, "USERS");
-      bestCp = std::min(bestCp, timed({"cp", sample, "CP.DAT"}, "/dev/null").seconds);
-      Run purge = timed({sweep, "USERS", std::string("/USR:DELD365") + remote + "/10/100"}, "purge.out");
+      bench::freshCopy(sample, "USERS");
+      bestCp = std::min(bestCp, bench::timed(kName, {"cp", sample, "CP.DAT"}, "/dev/null").seconds);
+      const std::string group = std::string("/USR:DELD365") + remote + "/10/100";
+      bench::Run purge = bench::timed(kName, {sweep, "USERS", group}, "purge.out");
       double& best = *remote ? bestRemote : bestScreen;
       best = std::min(best, purge.seconds);
       peak = std::max(peak, purge.peakKilobytes);

@@ -1,0 +1,59 @@
+// What the purge benchmarks share: running a program as a whole process,
+// start-up included, with its wall time and peak memory, and setting up each
+// round's working copy of the sample file.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Run {
+  double seconds = 0;
+  long peakKilobytes = 0;
+};
+
+// Runs argv (found on PATH) with standard output to `output`. Exits the
+// benchmark, saying "<benchmark>: <program> failed", unless it exits with 0.
+inline Run timed(const char* benchmark, const std::vector<std::string>& argv, const char* output) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  auto start = std::chrono::steady_clock::now();
+  pid_t child = fork();
+  if (child == 0) {
+    int fd = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(126);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s: %s failed\n", benchmark, argv[0].c_str());
+    std::exit(1);
+  }
+  Run run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.peakKilobytes = usage.ru_maxrss;
+  return run;
+}
+
+// Clears what a round leaves in the current folder (`name`, its .old and
+// .new files, CP.DAT) and copies `sample` to `name`, untimed.
+inline void freshCopy(const std::string& sample, const std::string& name) {
+  namespace fs = std::filesystem;
+  for (const std::string& left : {name, name + ".old", name + ".new", std::string("CP.DAT")}) fs::remove(left);
+  fs::copy_file(sample, name);
+}
+
+}  // namespace bench
