@@ -6,18 +6,12 @@
 # INSTRUCTIONS=1 also counts the instructions of one purge (valgrind).
 # Usage: bench/bxsweep.sh [build folder]   (default: build)
 set -euo pipefail
-SRC=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib.sh"
 . "$SRC/bench/instructions.bash"
-BUILD=${1:-build}
-case "$BUILD" in /*) ;; *) BUILD="$SRC/$BUILD" ;; esac
 
-cmake -S "$SRC" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" -j2 --target bx-sweep make-messages message-purge >/dev/null
+bench_build bx-sweep make-messages message-purge
 
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK"
-export DOSDRIVES="C=$WORK"
+bench_work
 TODAY=$(date +%m-%d-%Y)
 "$BUILD/bin/make-messages" FULL.DAT --fill --total 32767 --max 5000 --seed 1989 --today "$TODAY"
 "$BUILD/bin/make-messages" SMALL.DAT --fill --total 2000 --max 500 --seed 1989 --today "$TODAY"

@@ -4,10 +4,7 @@
 # times smaller and larger to show that memory stays flat.
 # Usage: bench/listweft.sh [build folder]   (default: build)
 set -euo pipefail
-SRC=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=${1:-build}
-case "$BUILD" in /*) ;; *) BUILD="$SRC/$BUILD" ;; esac
+. "$(dirname "$0")/lib.sh"
 
-cmake -S "$SRC" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" -j2 --target listweft listweft-index >/dev/null
+bench_build listweft listweft-index
 "$BUILD/bench/listweft-index" "$BUILD/bin/listweft" 5

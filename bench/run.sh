@@ -3,15 +3,11 @@
 # record through the record layer, against cp of the same file in the same run.
 # Usage: bench/run.sh [build folder]   (default: build)
 set -euo pipefail
-SRC=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=${1:-build}
-case "$BUILD" in /*) ;; *) BUILD="$SRC/$BUILD" ;; esac
+. "$(dirname "$0")/lib.sh"
 
-cmake -S "$SRC" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" -j2 --target record-copy >/dev/null
+bench_build record-copy
 
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+bench_work
 RECORDS=32767
 head -c $((RECORDS * 128)) /dev/urandom >"$WORK/msgs.dat"
 

@@ -8,18 +8,12 @@
 # INSTRUCTIONS=1 also counts the instructions of one purge (valgrind).
 # Usage: bench/users_rebuild.sh [build folder]   (default: build)
 set -euo pipefail
-SRC=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib.sh"
 . "$SRC/bench/instructions.bash"
-BUILD=${1:-build}
-case "$BUILD" in /*) ;; *) BUILD="$SRC/$BUILD" ;; esac
 
-cmake -S "$SRC" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" -j2 --target bx-sweep make-users users-rebuild >/dev/null
+bench_build bx-sweep make-users users-rebuild
 
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK"
-export DOSDRIVES="C=$WORK"
+bench_work
 TODAY=$(date +%m-%d-%Y)
 "$BUILD/bin/make-users" FULL.DAT --slots 32767 --random 29000 --seed 1989 --today "$TODAY"
 "$BUILD/bin/make-users" SMALL.DAT --slots 2000 --random 1800 --seed 1989 --today "$TODAY"
