@@ -34,22 +34,25 @@
 #include <string>
 #include <vector>
 
+#include "tools/generator_util.h"
+
+[[noreturn]] void tools::usage(const std::string& why) {
+  std::cerr << "make-messages: " << why << "\n"
+            << "usage: make-messages OUT [--seed N] [--nodes N] [--total N] [--max N]\n"
+            << "       [--today MM-DD-YYYY] [--random N] [--fill] [aN|kN|mN|x[@MM-DD-YY][~D][#NUM]...]\n";
+  std::exit(2);
+}
+
 namespace {
 
-constexpr size_t kRecord = 128;
+using tools::number;
+using tools::padded;
+using tools::Random;
+using tools::storedDate;
+using tools::usage;
 
-// A small fixed generator, so files are the same on every machine.
-struct Random {
-  uint64_t state;
-  explicit Random(uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ULL + 0x1234567ULL) { next(); }
-  uint64_t next() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  }
-  int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-};
+constexpr size_t kRecord = 128;
+constexpr uint64_t kSalt = 0x1234567ULL;  // this generator's own random sequences
 
 const char* const kNames[] = {
     "JOHN SMITH",    "MARY JONES",     "ROBERT BROWN",  "PATRICIA MILLER", "MICHAEL DAVIS",  "LINDA WILSON",
@@ -83,33 +86,6 @@ struct Message {
   std::string date;  // mm-dd-yy
 };
 
-[[noreturn]] void usage(const std::string& why) {
-  std::cerr << "make-messages: " << why << "\n"
-            << "usage: make-messages OUT [--seed N] [--nodes N] [--total N] [--max N]\n"
-            << "       [--today MM-DD-YYYY] [--random N] [--fill] [aN|kN|mN|x[@MM-DD-YY][~D][#NUM]...]\n";
-  std::exit(2);
-}
-
-int number(const std::string& text, const std::string& what) {
-  char* end = nullptr;
-  long value = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || value < 0 || value > 32767) usage("bad " + what + ": " + text);
-  return static_cast<int>(value);
-}
-
-std::string storedDate(std::chrono::sys_days day) {
-  std::chrono::year_month_day ymd{day};
-  char text[16];
-  std::snprintf(text, sizeof text, "%02u-%02u-%02d", static_cast<unsigned>(ymd.month()),
-                static_cast<unsigned>(ymd.day()), static_cast<int>(ymd.year()) % 100);
-  return text;
-}
-
-std::string padded(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
 std::string rightAligned(int value, size_t width) {
   std::string text = std::to_string(value);
   return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
@@ -118,7 +94,7 @@ std::string rightAligned(int value, size_t width) {
 std::string count7(int value) { return padded(" " + std::to_string(value), 7); }
 
 std::string header(const Options& options, const Message& m) {
-  Random random(options.seed * 7919 + static_cast<uint64_t>(m.number));
+  Random random(options.seed * 7919 + static_cast<uint64_t>(m.number), kSalt);
   std::string sender = random.below(12) == 0 ? "SYSOP" : kNames[random.below(24)];
   std::string addressee = random.below(6) == 0 ? "ALL" : kNames[random.below(24)];
   char time[8];
@@ -138,7 +114,8 @@ std::string header(const Options& options, const Message& m) {
 }
 
 std::string textRecord(const Options& options, const Message& m, int k) {
-  Random random(options.seed * 104729 + static_cast<uint64_t>(m.number) * 131 + static_cast<uint64_t>(k));
+  Random random(options.seed * 104729 + static_cast<uint64_t>(m.number) * 131 + static_cast<uint64_t>(k),
+                kSalt);
   std::string record = "#" + std::to_string(m.number) + "/" + std::to_string(k) + ":";
   while (record.size() < kRecord) {
     record += ' ';
@@ -209,23 +186,15 @@ int main(int argc, char** argv) {
   std::vector<std::string> listed;
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) usage(arg + " needs a value");
-      return argv[++i];
-    };
+    auto value = [&] { return tools::optionValue(argc, argv, i); };
     if (arg == "--seed") options.seed = static_cast<uint64_t>(number(value(), "seed"));
     else if (arg == "--nodes") options.nodes = number(value(), "node count");
     else if (arg == "--total") options.total = number(value(), "total");
     else if (arg == "--max") options.maxMessages = number(value(), "max");
     else if (arg == "--random") options.randomCount = number(value(), "random count");
     else if (arg == "--fill") options.fill = true;
-    else if (arg == "--today") {
-      std::string t = value();
-      unsigned month = 0, day = 0;
-      int year = 0;
-      if (std::sscanf(t.c_str(), "%2u-%2u-%4d", &month, &day, &year) != 3) usage("bad date: " + t);
-      options.today = std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day};
-    } else if (!arg.empty() && arg[0] == '-') usage("unknown option " + arg);
+    else if (arg == "--today") options.today = tools::dayArgument(value());
+    else if (!arg.empty() && arg[0] == '-') usage("unknown option " + arg);
     else listed.push_back(arg);
   }
   if (options.fill && options.total == 0) usage("--fill needs --total");
@@ -234,7 +203,7 @@ int main(int argc, char** argv) {
   int lastNumber = 0;
   std::vector<Message> messages;
   for (const std::string& text : listed) messages.push_back(parseMessage(text, options, lastNumber));
-  Random random(options.seed);
+  Random random(options.seed, kSalt);
   int used = 0;
   for (const Message& m : messages) used += m.records;
   // A filled area holds messages of 11 records on average.

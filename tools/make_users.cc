@@ -37,21 +37,25 @@
 #include <string>
 #include <vector>
 
+#include "tools/generator_util.h"
+
+[[noreturn]] void tools::usage(const std::string& why) {
+  std::cerr << "make-users: " << why << "\n"
+            << "usage: make-users OUT [--slots N] [--today MM-DD-YYYY] [--seed N] [--random N] [--print-slots]\n"
+            << "       [[SLOT:]NAME[,LEVEL[,AGE[,LASTREAD]]]...]\n";
+  std::exit(2);
+}
+
 namespace {
 
-constexpr size_t kRecord = 128;
+using tools::number;
+using tools::padded;
+using tools::Random;
+using tools::storedDate;
+using tools::usage;
 
-struct Random {
-  uint64_t state;
-  explicit Random(uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ULL + 0x7654321ULL) { next(); }
-  uint64_t next() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  }
-  int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-};
+constexpr size_t kRecord = 128;
+constexpr uint64_t kSalt = 0x7654321ULL;  // this generator's own random sequences
 
 const char* const kFirst[] = {"JOHN", "MARY", "ROBERT", "PATRICIA", "MICHAEL", "LINDA", "JAMES", "BARBARA",
                               "DAVID", "SUSAN", "RICHARD", "KAREN", "JOSEPH", "NANCY", "THOMAS", "LISA"};
@@ -75,33 +79,6 @@ struct User {
   std::string date;  // 8 characters
   int lastRead = 0;
 };
-
-[[noreturn]] void usage(const std::string& why) {
-  std::cerr << "make-users: " << why << "\n"
-            << "usage: make-users OUT [--slots N] [--today MM-DD-YYYY] [--seed N] [--random N] [--print-slots]\n"
-            << "       [[SLOT:]NAME[,LEVEL[,AGE[,LASTREAD]]]...]\n";
-  std::exit(2);
-}
-
-int number(const std::string& text, const std::string& what, long low = 0) {
-  char* end = nullptr;
-  long value = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || value < low || value > 32767) usage("bad " + what + ": " + text);
-  return static_cast<int>(value);
-}
-
-std::string storedDate(std::chrono::sys_days day) {
-  std::chrono::year_month_day ymd{day};
-  char text[16];
-  std::snprintf(text, sizeof text, "%02u-%02u-%02d", static_cast<unsigned>(ymd.month()),
-                static_cast<unsigned>(ymd.day()), static_cast<int>(ymd.year()) % 100);
-  return text;
-}
-
-std::string padded(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
 
 void putLittle16(std::string& record, size_t offset, int value) {
   const auto bits = static_cast<uint16_t>(static_cast<int16_t>(value));
@@ -133,7 +110,7 @@ std::string userRecord(const User& user) {
   std::string record(kRecord, ' ');
   uint64_t mix = 1469598103934665603ULL;
   for (char ch : user.name + user.date) mix = (mix ^ static_cast<unsigned char>(ch)) * 1099511628211ULL;
-  Random random(mix);
+  Random random(mix, kSalt);
   if (user.name == "DELETED") {
     record[0] = '\0';
     record.replace(1, 12, "deleted user");
@@ -223,21 +200,13 @@ int main(int argc, char** argv) {
   std::vector<std::string> listed;
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) usage(arg + " needs a value");
-      return argv[++i];
-    };
+    auto value = [&] { return tools::optionValue(argc, argv, i); };
     if (arg == "--slots") options.slots = number(value(), "slot count");
     else if (arg == "--seed") options.seed = static_cast<uint64_t>(number(value(), "seed"));
     else if (arg == "--random") options.randomCount = number(value(), "random count");
     else if (arg == "--print-slots") options.printSlots = true;
-    else if (arg == "--today") {
-      std::string t = value();
-      unsigned month = 0, day = 0;
-      int year = 0;
-      if (std::sscanf(t.c_str(), "%2u-%2u-%4d", &month, &day, &year) != 3) usage("bad date: " + t);
-      options.today = std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day};
-    } else if (arg.size() > 2 && arg.substr(0, 2) == "--") usage("unknown option " + arg);
+    else if (arg == "--today") options.today = tools::dayArgument(value());
+    else if (arg.size() > 2 && arg.substr(0, 2) == "--") usage("unknown option " + arg);
     else listed.push_back(arg);
   }
 
@@ -267,7 +236,7 @@ int main(int argc, char** argv) {
     if (slot == 0) usage("no empty slot on the path of " + user.name);
     if (options.printSlots) std::cout << slot << " " << user.name << "\n";
   }
-  Random random(options.seed);
+  Random random(options.seed, kSalt);
   for (int k = 1; k <= options.randomCount; ++k) {
     if (place(randomUser(random, options, k)) == 0) usage("the table is full");
   }
