@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dos_names.h"
+
 namespace dos {
 
 namespace {
-
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // "C:\\A\\B.DAT" -> "C:\\A"; a root stays itself.
 std::string folderOf(const std::string& key) {
@@ -19,28 +17,6 @@ std::string folderOf(const std::string& key) {
 }
 
 std::string nameOf(const std::string& key) { return key.substr(key.rfind('\\') + 1); }
-
-// DOS wildcard match: * any run, ? any one character; both sides in capitals.
-bool matches(std::string_view pattern, std::string_view name) {
-  if (pattern == "*.*") return true;  // every name, with or without an extension
-  size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
-      ++p;
-      ++n;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      starP = p++;
-      starN = n;
-    } else if (starP != std::string_view::npos) {
-      p = starP + 1;
-      n = ++starN;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
 
 // Carries hundredths upwards through the calendar.
 void advance(DateTime& t, int64_t hundredths) {
@@ -71,7 +47,7 @@ void advance(DateTime& t, int64_t hundredths) {
 std::string FakePlatform::normalise(std::string_view spec) {
   char drive = 'C';
   if (spec.size() >= 2 && spec[1] == ':') {
-    drive = upper(spec[0]);
+    drive = upperLetter(spec[0]);
     spec.remove_prefix(2);
   }
   std::vector<std::string> parts;
@@ -80,7 +56,7 @@ std::string FakePlatform::normalise(std::string_view spec) {
     size_t end = i;
     while (end < spec.size() && !isSeparator(spec[end])) ++end;
     std::string part(spec.substr(i, end - i));
-    for (char& c : part) c = upper(c);
+    for (char& c : part) c = upperLetter(c);
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
     } else if (!part.empty() && part != ".") {
@@ -194,7 +170,7 @@ DirListing FakePlatform::listDirectory(std::string_view spec) {
   std::string key = normalise(spec);
   std::string folder = key, pattern = "*";
   std::string last = nameOf(key);
-  if (last.find_first_of("*?") != std::string::npos) {
+  if (hasWildcard(last)) {
     folder = folderOf(key);
     pattern = last;
   }
@@ -210,7 +186,7 @@ DirListing FakePlatform::listDirectory(std::string_view spec) {
     size_t cut = rest.find('\\');
     bool directory = !isFile || cut != std::string::npos;
     std::string name = rest.substr(0, cut);
-    if (!matches(pattern, name)) return;
+    if (!wildcardMatch(pattern, name)) return;
     DirEntry& entry = entries[name];
     entry.name = name;
     entry.isDirectory = directory;

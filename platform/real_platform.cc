@@ -15,6 +15,7 @@
 #include <ctime>
 #include <map>
 
+#include "platform/dos_names.h"
 #include "platform/terminal.h"
 
 namespace dos {
@@ -23,46 +24,18 @@ namespace {
 
 // ---- DOS specifications onto host paths.
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
+    if (upperLetter(a[i]) != upperLetter(b[i])) return false;
   }
   return true;
-}
-
-bool hasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
-
-// DOS wildcard match, ignoring case: * any run, ? any one character; "*.*"
-// is every name, with or without an extension.
-bool wildcardMatch(std::string_view pattern, std::string_view name) {
-  if (pattern == "*.*") return true;
-  size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || upper(pattern[p]) == upper(name[n]))) {
-      ++p;
-      ++n;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      starP = p++;
-      starN = n;
-    } else if (starP != std::string_view::npos) {
-      p = starP + 1;
-      n = ++starN;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
 }
 
 // The drive table: DOSDRIVES="C=/srv/bbs;D=/mnt/files". Drive C: is "/" unless
 // the table mounts it elsewhere; any other drive exists only when mounted.
 std::string driveRoot(char drive) {
-  drive = upper(drive);
+  drive = upperLetter(drive);
   if (const char* table = std::getenv("DOSDRIVES")) {
     std::string_view rest(table);
     while (!rest.empty()) {
@@ -70,7 +43,7 @@ std::string driveRoot(char drive) {
       std::string_view entry = rest.substr(0, cut);
       rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
       while (!entry.empty() && entry.front() == ' ') entry.remove_prefix(1);
-      if (entry.size() < 3 || upper(entry[0]) != drive) continue;
+      if (entry.size() < 3 || upperLetter(entry[0]) != drive) continue;
       entry.remove_prefix(1);
       if (entry.front() == ':') entry.remove_prefix(1);
       if (entry.empty() || entry.front() != '=') continue;
@@ -123,7 +96,7 @@ struct SpecParts {
 SpecParts splitSpec(std::string_view spec) {
   SpecParts parts;
   if (spec.size() >= 2 && spec[1] == ':') {
-    char d = upper(spec[0]);
+    char d = upperLetter(spec[0]);
     if (d < 'A' || d > 'Z') raise(kBadFileName, std::string(spec));
     parts.drive = d;
     spec.remove_prefix(2);
@@ -233,7 +206,7 @@ std::string dosFolderName(std::string_view folderSpec) {
   std::string result{parts.drive, ':', '\\'};
   for (size_t i = 0; i < names.size(); ++i) {
     if (i > 0) result += '\\';
-    for (char c : names[i]) result += upper(c);
+    for (char c : names[i]) result += upperLetter(c);
   }
   return result;
 }
