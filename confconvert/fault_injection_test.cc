@@ -10,6 +10,7 @@
 #include "confconvert/config_file.h"
 #include "confconvert/defmorph.h"
 #include "platform/fake_platform.h"
+#include "platform/test_faults.h"
 
 namespace confconvert {
 namespace {
@@ -32,7 +33,10 @@ std::string inputFile() {
 
 const std::string kOldOutput = "\"17.3\",\"THE CONVERSION OF LAST WEEK\"\r\n";
 
-enum class Kind { write, rename, remove, open };
+using dos::callsOf;
+using dos::failCall;
+using dos::FakeCall;
+using dos::kFakeCalls;
 
 struct Situation {
   const char* what;
@@ -60,25 +64,6 @@ Outcome convert(const Situation& situation, const std::function<void(dos::FakePl
   o.finished = o.platform.output.find("FINISHED.") != std::string::npos;
   o.failureShown = o.platform.output.find(" - EXECUTION CANCELLED") != std::string::npos;
   return o;
-}
-
-int callsOf(const dos::FakePlatform& p, Kind kind) {
-  switch (kind) {
-    case Kind::write: return p.writes;
-    case Kind::rename: return p.renames;
-    case Kind::remove: return p.removes;
-    case Kind::open: return p.opens;
-  }
-  return 0;
-}
-
-void failCall(dos::FakePlatform& p, Kind kind, int n, int error) {
-  switch (kind) {
-    case Kind::write: p.failWriteAt = n, p.failWriteError = error; break;
-    case Kind::rename: p.failRenameAt = n, p.failRenameError = error; break;
-    case Kind::remove: p.failRemoveAt = n, p.failRemoveError = error; break;
-    case Kind::open: p.failOpenAt = n, p.failOpenError = error; break;
-  }
 }
 
 // What every run must show, whatever failed.
@@ -122,15 +107,15 @@ TEST(DefmorphFaults, EveryCallFailingInTurnLosesNothing) {
     ASSERT_TRUE(clean.finished);
     const std::string converted = clean.platform.files.at(key(situation.sameName ? "OLD.CFG" : "NEW.CFG"));
     ASSERT_GT(clean.platform.writes, 1);  // the sweep below covers more than one write
-    for (Kind kind : {Kind::write, Kind::rename, Kind::remove, Kind::open}) {
+    for (FakeCall kind : kFakeCalls) {
       for (int n = 1; n <= callsOf(clean.platform, kind); ++n) {
         for (int error : {dos::kDiskFull, dos::kPermissionDenied}) {
           SCOPED_TRACE("call " + std::to_string(n) + " of kind " + std::to_string(static_cast<int>(kind)) +
                        " fails with " + std::to_string(error));
           const Outcome o = convert(situation, [&](dos::FakePlatform& p) { failCall(p, kind, n, error); });
-          expectSound(situation, o, converted, kind == Kind::remove);
+          expectSound(situation, o, converted, kind == FakeCall::remove);
           // A failing write, rename or open is never passed over.
-          if (kind != Kind::remove) {
+          if (kind != FakeCall::remove) {
             EXPECT_TRUE(o.failureShown);
           }
         }

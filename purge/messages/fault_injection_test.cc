@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "platform/fake_platform.h"
+#include "platform/test_faults.h"
 #include "purge/bx_sweep.h"
 #include "purge/messages/message_file.h"
 #include "purge/messages/test_message_file.h"
@@ -21,41 +22,14 @@
 namespace purge {
 namespace {
 
-enum class Kind { write, rename, remove, open };
-const Kind kKinds[] = {Kind::write, Kind::rename, Kind::remove, Kind::open};
-const char* const kKindNames[] = {"write", "rename", "delete", "open"};
+using dos::callName;
+using dos::callsOf;
+using dos::failCall;
+using dos::FakeCall;
+using dos::kFakeCalls;
+using dos::logIndexOfCall;
 
 std::string key(std::string_view spec) { return dos::FakePlatform::normalise(spec); }
-
-int callsOf(const dos::FakePlatform& p, Kind kind) {
-  switch (kind) {
-    case Kind::write: return p.writes;
-    case Kind::rename: return p.renames;
-    case Kind::remove: return p.removes;
-    case Kind::open: return p.opens;
-  }
-  return 0;
-}
-
-void failCall(dos::FakePlatform& p, Kind kind, int n, int error) {
-  switch (kind) {
-    case Kind::write: p.failWriteAt = n, p.failWriteError = error; break;
-    case Kind::rename: p.failRenameAt = n, p.failRenameError = error; break;
-    case Kind::remove: p.failRemoveAt = n, p.failRemoveError = error; break;
-    case Kind::open: p.failOpenAt = n, p.failOpenError = error; break;
-  }
-}
-
-// The fake's log entry of the nth call of a kind ("write C:\MSGS", ...).
-size_t logIndexOfCall(const dos::FakePlatform& p, Kind kind, int n) {
-  const std::string prefix = kind == Kind::write    ? "write "
-                             : kind == Kind::rename ? "rename "
-                             : kind == Kind::remove ? "remove "
-                                                    : "open ";
-  for (size_t i = 0; i < p.log.size(); ++i)
-    if (p.log[i].rfind(prefix, 0) == 0 && --n == 0) return i;
-  return p.log.size();
-}
 
 // A message file with something of everything the pass meets: messages kept
 // and purged (killed, too old), a damaged record, a message longer than the
@@ -97,12 +71,12 @@ bool shows(const Sweep& run, std::string_view text) { return run.fake.output.fin
 // The screen names the failure: its error line (for the numbers that have a
 // text of their own, that text), the line that says the new file is not
 // used, or, for a file that cannot be opened, its "not found" line.
-bool failureShown(const Sweep& run, int error, Kind kind) {
+bool failureShown(const Sweep& run, int error, FakeCall kind) {
   const std::string number = std::to_string(error);
   if (shows(run, " " + number + " acurred") || shows(run, "error " + number + ")")) return true;
   if (error == dos::kPermissionDenied && shows(run, "Diskette is write protected")) return true;
   if (error == dos::kDiskMediaError && shows(run, "Diskette is not formatted")) return true;
-  return kind == Kind::open && shows(run, "  not found");
+  return kind == FakeCall::open && shows(run, "  not found");
 }
 
 struct CopySituation {
@@ -121,12 +95,12 @@ TEST(MessagePurgeFaults, CopyModeKeepsTheFileWholeWhateverFails) {
     ASSERT_TRUE(clean.completed);
     const std::string result = clean.fake.files.at(key("MSGS"));
     ASSERT_NE(result, original);
-    for (size_t k = 0; k < std::size(kKinds); ++k) {
-      for (int n = 1; n <= callsOf(clean.fake, kKinds[k]); ++n) {
+    for (FakeCall kind : kFakeCalls) {
+      for (int n = 1; n <= callsOf(clean.fake, kind); ++n) {
         for (int error : {dos::kDiskFull, dos::kPermissionDenied}) {
-          SCOPED_TRACE(std::string(kKindNames[k]) + " " + std::to_string(n) + " fails with " + std::to_string(error));
+          SCOPED_TRACE(std::string(callName(kind)) + " " + std::to_string(n) + " fails with " + std::to_string(error));
           const Sweep run = sweep(original, s.group1, s.staleBackup,
-                                [&](dos::FakePlatform& p) { failCall(p, kKinds[k], n, error); });
+                                [&](dos::FakePlatform& p) { failCall(p, kind, n, error); });
           const auto& files = run.fake.files;
           auto holds = [&](const char* name, const std::string& bytes) {
             return files.count(key(name)) == 1 && files.at(key(name)) == bytes;
@@ -145,12 +119,12 @@ TEST(MessagePurgeFaults, CopyModeKeepsTheFileWholeWhateverFails) {
           }
           // Deleting an earlier backup before the rebuild fails silently by
           // design; the rename that then meets it is what the screen reports.
-          const size_t at = logIndexOfCall(run.fake, kKinds[k], n);
-          const bool silentByDesign = kKinds[k] == Kind::remove && s.staleBackup &&
+          const size_t at = logIndexOfCall(run.fake, kind, n);
+          const bool silentByDesign = kind == FakeCall::remove && s.staleBackup &&
                                       run.fake.log[at] == "remove " + key("MSGS.OLD") &&
-                                      logIndexOfCall(run.fake, Kind::rename, 1) > at;
+                                      logIndexOfCall(run.fake, FakeCall::rename, 1) > at;
           if (!silentByDesign) {
-            EXPECT_TRUE(failureShown(run, error, kKinds[k])) << run.fake.output;
+            EXPECT_TRUE(failureShown(run, error, kind)) << run.fake.output;
           }
         }
       }
@@ -179,12 +153,13 @@ TEST(MessagePurgeFaults, PackInPlaceStopsAtTheFailedWrite) {
     for (int n = 1; n <= clean.fake.writes; ++n) {
       for (int error : {dos::kDiskMediaError, dos::kPermissionDenied}) {
         SCOPED_TRACE("write " + std::to_string(n) + " fails with " + std::to_string(error));
-        const Sweep run = sweep(original, group1, false, [&](dos::FakePlatform& p) { failCall(p, Kind::write, n, error); });
+        const Sweep run =
+            sweep(original, group1, false, [&](dos::FakePlatform& p) { failCall(p, FakeCall::write, n, error); });
         const std::string& file = run.fake.files.at(key("MSGS"));
-        const size_t failed = logIndexOfCall(run.fake, Kind::write, n);
+        const size_t failed = logIndexOfCall(run.fake, FakeCall::write, n);
         ASSERT_LT(failed, run.fake.log.size());
         EXPECT_EQ(run.fake.openHandles(), 0u);
-        EXPECT_TRUE(failureShown(run, error, Kind::write)) << run.fake.output;
+        EXPECT_TRUE(failureShown(run, error, FakeCall::write)) << run.fake.output;
         if (n <= nodeWrites) {
           // A node record that cannot be rewritten is reported and the pass
           // still runs.

@@ -15,6 +15,7 @@
 
 #include "common/numbers.h"
 #include "platform/fake_platform.h"
+#include "platform/test_faults.h"
 #include "purge/bx_sweep.h"
 #include "purge/messages/test_message_file.h"
 #include "purge/users/test_users_file.h"
@@ -22,41 +23,14 @@
 namespace purge {
 namespace {
 
-enum class Kind { write, rename, remove, open };
-const Kind kKinds[] = {Kind::write, Kind::rename, Kind::remove, Kind::open};
-const char* const kKindNames[] = {"write", "rename", "delete", "open"};
+using dos::callName;
+using dos::callsOf;
+using dos::failCall;
+using dos::FakeCall;
+using dos::kFakeCalls;
+using dos::loggedCall;
 
 std::string key(std::string_view spec) { return dos::FakePlatform::normalise(spec); }
-
-int callsOf(const dos::FakePlatform& p, Kind kind) {
-  switch (kind) {
-    case Kind::write: return p.writes;
-    case Kind::rename: return p.renames;
-    case Kind::remove: return p.removes;
-    case Kind::open: return p.opens;
-  }
-  return 0;
-}
-
-void failCall(dos::FakePlatform& p, Kind kind, int n, int error) {
-  switch (kind) {
-    case Kind::write: p.failWriteAt = n, p.failWriteError = error; break;
-    case Kind::rename: p.failRenameAt = n, p.failRenameError = error; break;
-    case Kind::remove: p.failRemoveAt = n, p.failRemoveError = error; break;
-    case Kind::open: p.failOpenAt = n, p.failOpenError = error; break;
-  }
-}
-
-// The kind of the fake's nth call of a kind, as its log names it.
-std::string loggedCall(const dos::FakePlatform& p, Kind kind, int n) {
-  const std::string prefix = kind == Kind::write    ? "write "
-                             : kind == Kind::rename ? "rename "
-                             : kind == Kind::remove ? "remove "
-                                                    : "open ";
-  for (const std::string& entry : p.log)
-    if (entry.rfind(prefix, 0) == 0 && --n == 0) return entry;
-  return {};
-}
 
 // Twenty slots: active, exempt, locked-out and purged users, a NEWUSER slot,
 // a deleted-user marker and a record without a valid date.
@@ -109,16 +83,16 @@ TEST(UserPurgeFaults, RebuildKeepsTheUsersWholeWhateverFails) {
     const std::string countedMessages = clean.fake.files.at(key("MSGS"));
     ASSERT_NE(result, original);
     ASSERT_NE(countedMessages, messageFile());
-    for (size_t k = 0; k < std::size(kKinds); ++k) {
-      for (int n = 1; n <= callsOf(clean.fake, kKinds[k]); ++n) {
+    for (FakeCall kind : kFakeCalls) {
+      for (int n = 1; n <= callsOf(clean.fake, kind); ++n) {
         for (int error : {dos::kDiskFull, dos::kPermissionDenied}) {
-          SCOPED_TRACE(std::string(kKindNames[k]) + " " + std::to_string(n) + " fails with " + std::to_string(error));
-          const Sweep run = sweep(group1, [&](dos::FakePlatform& p) { failCall(p, kKinds[k], n, error); });
+          SCOPED_TRACE(std::string(callName(kind)) + " " + std::to_string(n) + " fails with " + std::to_string(error));
+          const Sweep run = sweep(group1, [&](dos::FakePlatform& p) { failCall(p, kind, n, error); });
           const auto& files = run.fake.files;
           auto holds = [&](const char* name, const std::string& bytes) {
             return files.count(key(name)) == 1 && files.at(key(name)) == bytes;
           };
-          const std::string call = loggedCall(run.fake, kKinds[k], n);
+          const std::string call = loggedCall(run.fake, kind, n);
           EXPECT_EQ(run.fake.openHandles(), 0u);
           const bool rebuilt = holds("USERS", result);
           EXPECT_TRUE(holds("USERS", original) || holds("USERS.OLD", original) || rebuilt)
@@ -161,7 +135,7 @@ TEST(UserPurgeFaults, PackInPlaceTouchesNoKeptUser) {
   for (int n = 1; n <= clean.fake.writes; ++n) {
     for (int error : {dos::kDiskFull, dos::kPermissionDenied}) {
       SCOPED_TRACE("write " + std::to_string(n) + " fails with " + std::to_string(error));
-      const Sweep run = sweep("PIP", [&](dos::FakePlatform& p) { failCall(p, Kind::write, n, error); });
+      const Sweep run = sweep("PIP", [&](dos::FakePlatform& p) { failCall(p, FakeCall::write, n, error); });
       const std::string& after = run.fake.files.at(key("USERS"));
       ASSERT_EQ(after.size(), original.size());
       int unwritten = 0;

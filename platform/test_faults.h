@@ -1,0 +1,66 @@
+// Test helpers for DOS failures: the fake platform's calls made to fail kind
+// by kind, one call after another.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/fake_platform.h"
+
+namespace dos {
+
+// The kinds of call the fake can be made to fail.
+enum class FakeCall { write, rename, remove, open };
+inline constexpr FakeCall kFakeCalls[] = {FakeCall::write, FakeCall::rename, FakeCall::remove, FakeCall::open};
+
+// The kind as a test's trace names it: "write", "rename", "delete", "open".
+inline const char* callName(FakeCall kind) {
+  switch (kind) {
+    case FakeCall::write: return "write";
+    case FakeCall::rename: return "rename";
+    case FakeCall::remove: return "delete";
+    case FakeCall::open: return "open";
+  }
+  return "";
+}
+
+// How many calls of the kind the fake has seen.
+inline int callsOf(const FakePlatform& p, FakeCall kind) {
+  switch (kind) {
+    case FakeCall::write: return p.writes;
+    case FakeCall::rename: return p.renames;
+    case FakeCall::remove: return p.removes;
+    case FakeCall::open: return p.opens;
+  }
+  return 0;
+}
+
+// Makes the nth call of the kind (from 1) fail with the error number.
+inline void failCall(FakePlatform& p, FakeCall kind, int n, int error) {
+  switch (kind) {
+    case FakeCall::write: p.failWriteAt = n, p.failWriteError = error; break;
+    case FakeCall::rename: p.failRenameAt = n, p.failRenameError = error; break;
+    case FakeCall::remove: p.failRemoveAt = n, p.failRemoveError = error; break;
+    case FakeCall::open: p.failOpenAt = n, p.failOpenError = error; break;
+  }
+}
+
+// Where the fake's log holds the nth call of the kind ("write C:\MSGS", ...);
+// the log's size when it holds fewer.
+inline size_t logIndexOfCall(const FakePlatform& p, FakeCall kind, int n) {
+  const std::string prefix = kind == FakeCall::write    ? "write "
+                             : kind == FakeCall::rename ? "rename "
+                             : kind == FakeCall::remove ? "remove "
+                                                        : "open ";
+  for (size_t i = 0; i < p.log.size(); ++i)
+    if (p.log[i].rfind(prefix, 0) == 0 && --n == 0) return i;
+  return p.log.size();
+}
+
+// The fake's log entry of the nth call of the kind; empty when there is none.
+inline std::string loggedCall(const FakePlatform& p, FakeCall kind, int n) {
+  const size_t at = logIndexOfCall(p, kind, n);
+  return at < p.log.size() ? p.log[at] : std::string();
+}
+
+}  // namespace dos
