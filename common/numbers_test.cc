@@ -5,18 +5,12 @@
 #include <cmath>
 
 #include "platform/dos_error.h"
+#include "platform/test_faults.h"
 
 namespace common {
 namespace {
 
-int errorOf(void (*f)(std::string_view), std::string_view text) {
-  try {
-    f(text);
-  } catch (const dos::DosError& e) {
-    return e.number;
-  }
-  return 0;
-}
+using dos::errorOf;
 
 TEST(ReadInteger, FollowsTheReadingRule) {
   struct Case {

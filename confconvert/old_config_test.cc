@@ -6,9 +6,12 @@
 #include <set>
 
 #include "platform/fake_platform.h"
+#include "platform/test_faults.h"
 
 namespace confconvert {
 namespace {
+
+using dos::errorOf;
 
 // ---- Item syntax.
 
@@ -17,15 +20,6 @@ std::string readText(std::string_view bytes, size_t* position = nullptr) {
   std::string value = readTextItem(r);
   if (position) *position = r.position;
   return value;
-}
-
-int errorOf(const std::function<void()>& read) {
-  try {
-    read();
-  } catch (const dos::DosError& e) {
-    return e.number;
-  }
-  return 0;
 }
 
 TEST(ReadItems, Texts) {

@@ -2,17 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/test_faults.h"
+
 namespace dos {
 namespace {
-
-int errorOf(auto&& call) {
-  try {
-    call();
-  } catch (const DosError& e) {
-    return e.number;
-  }
-  return 0;
-}
 
 TEST(FakePlatform, NormalisesSpecifications) {
   struct Case {

@@ -3,18 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/fake_platform.h"
+#include "platform/test_faults.h"
 
 namespace dos {
 namespace {
-
-int errorOf(auto&& call) {
-  try {
-    call();
-  } catch (const DosError& e) {
-    return e.number;
-  }
-  return 0;
-}
 
 struct RecordFiles : ::testing::Test {
   FakePlatform fake;

@@ -9,19 +9,12 @@
 #include <fstream>
 #include <random>
 
+#include "platform/test_faults.h"
+
 namespace dos {
 namespace {
 
 namespace fs = std::filesystem;
-
-int errorOf(auto&& call) {
-  try {
-    call();
-  } catch (const DosError& e) {
-    return e.number;
-  }
-  return 0;
-}
 
 struct RealPlatformTest : ::testing::Test {
   fs::path root;

@@ -1,13 +1,24 @@
-// Test helpers for DOS failures: the fake platform's calls made to fail kind
-// by kind, one call after another.
+// Test helpers for DOS failures: the error number a call throws, and the fake
+// platform's calls made to fail kind by kind, one call after another.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
+#include "platform/dos_error.h"
 #include "platform/fake_platform.h"
 
 namespace dos {
+
+// The DOS error number call(args...) throws as a DosError; 0 when it returns.
+int errorOf(auto&& call, auto&&... args) {
+  try {
+    call(args...);
+  } catch (const DosError& e) {
+    return e.number;
+  }
+  return 0;
+}
 
 // The kinds of call the fake can be made to fail.
 enum class FakeCall { write, rename, remove, open };
