@@ -124,4 +124,14 @@ bool replaceWithNew(RunState& state, std::string_view group1, std::string_view s
          (!hasKeyword(group1, "K") || run([&] { state.platform->remove(backup); }));
 }
 
+ExchangeOutcome settleFailedExchange(RunState& state, std::string_view spec, std::string_view base) {
+  ExchangeOutcome outcome;
+  outcome.exchanged = !state.platform->exists(std::string(base) + ".new");
+  if (outcome.exchanged) return outcome;
+  const std::string backup = std::string(base) + ".old";
+  if (!state.platform->exists(spec) && state.platform->exists(backup)) state.platform->rename(backup, spec);
+  outcome.fileInPlace = state.platform->exists(spec);
+  return outcome;
+}
+
 }  // namespace purge

@@ -56,4 +56,14 @@ void buildNewFile(RunState& state, std::string_view group1, int64_t firstMessage
 bool replaceWithNew(RunState& state, std::string_view group1, std::string_view spec, int fileNumber,
                     std::string_view base, const std::function<void(int errorNumber)>& onError);
 
+// Where the files stand after replaceWithNew stopped at a failed step.
+struct ExchangeOutcome {
+  bool exchanged = false;    // no fileBase + ".new" is left: only deleting the backup failed
+  bool fileInPlace = false;  // not exchanged, and the file stands under its own name
+};
+
+// Settles a failed exchange: unless exchanged, puts the backup back under the
+// file's name when that name is free. Platform failures are thrown.
+ExchangeOutcome settleFailedExchange(RunState& state, std::string_view spec, std::string_view base);
+
 }  // namespace purge

@@ -192,5 +192,32 @@ TEST_F(ReplaceWithNewTest, StopsAtAFailedRenameSoTheOnlyCopyIsNeverDeleted) {
   }
 }
 
+TEST_F(ReplaceWithNewTest, SettlingAFailedExchangePutsTheBackupBackUnderAFreeName) {
+  struct Case {
+    const char* what;
+    int failingRename;    // 0: only the backup's deletion fails
+    bool exchanged;
+    const char* inPlace;  // what MSGS holds afterwards
+  } cases[] = {
+      {"the first rename failed", 1, false, "old"},
+      {"the second rename failed", 2, false, "old"},
+      {"the deletion failed", 0, true, "new"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake.files.clear();
+    fake.renames = 0;
+    fake.removes = 0;
+    fake.failRenameAt = c.failingRename;
+    fake.failRemoveAt = c.failingRename == 0 ? 1 : 0;
+    EXPECT_FALSE(exchange("MSG:K"));
+    const ExchangeOutcome outcome = settleFailedExchange(state, "MSGS", "MSGS");
+    EXPECT_EQ(outcome.exchanged, c.exchanged);
+    EXPECT_EQ(outcome.fileInPlace, !c.exchanged);
+    EXPECT_EQ(file("MSGS"), c.inPlace);
+    EXPECT_EQ(hasFile("MSGS.NEW"), !c.exchanged);
+  }
+}
+
 }  // namespace
 }  // namespace purge

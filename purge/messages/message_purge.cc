@@ -176,18 +176,13 @@ bool exchangeFiles(RunState& state, MessagePurge& purge) {
   if (done) return true;
   const std::string backup = state.fileBase + ".old";
   const std::string newName = state.fileBase + ".new";
-  bool exchanged = false;
-  bool messagesInPlace = false;
-  purgeStep(state, purge, kLocationPurgeRun, [&] {
-    exchanged = !state.platform->exists(newName);
-    if (!exchanged && !state.platform->exists(state.messageFileName) && state.platform->exists(backup))
-      state.platform->rename(backup, state.messageFileName);
-    messagesInPlace = state.platform->exists(state.messageFileName);
-  });
+  ExchangeOutcome files;
+  purgeStep(state, purge, kLocationPurgeRun,
+            [&] { files = settleFailedExchange(state, state.messageFileName, state.fileBase); });
   // Only the deletion of the backup failed: the purge is in place.
-  if (exchanged) return true;
+  if (files.exchanged) return true;
   const std::string why = "-- Purge not applied (exchange error" + formatInteger(exchangeError) + "):  ";
-  if (messagesInPlace) {
+  if (files.fileInPlace) {
     reportNotApplied(state, purge, why + state.messageFileName + "  left as it was --");
   } else {
     const std::string line = why + "the messages are in  " + backup + "  and  " + newName + " --";

@@ -423,17 +423,11 @@ bool exchangeFiles(RunState& state, const UserPurge& purge) {
   if (done) return true;
   const std::string backup = state.fileBase + ".old";
   const std::string newName = state.fileBase + ".new";
-  bool exchanged = false;
-  bool usersInPlace = false;
-  attempt(state, [&] {
-    exchanged = !state.platform->exists(newName);
-    if (!exchanged && !state.platform->exists(state.usersFileName) && state.platform->exists(backup))
-      state.platform->rename(backup, state.usersFileName);
-    usersInPlace = state.platform->exists(state.usersFileName);
-  });
+  ExchangeOutcome files;
+  attempt(state, [&] { files = settleFailedExchange(state, state.usersFileName, state.fileBase); });
   // Only the deletion of the backup failed: the purge is in place.
-  if (exchanged) return true;
-  if (usersInPlace) {
+  if (files.exchanged) return true;
+  if (files.fileInPlace) {
     reportNotApplied(state, purge, "exchange error" + formatInteger(exchangeError));
   } else {
     reportLine(state, "-- Purge not applied (exchange error" + formatInteger(exchangeError) +
