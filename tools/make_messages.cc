@@ -36,7 +36,9 @@
 
 #include "tools/generator_util.h"
 
-[[noreturn]] void tools::usage(const std::string& why) {
+namespace tools {
+
+[[noreturn]] void usage(const std::string& why) {
   std::cerr << "make-messages: " << why << "\n"
             << "usage: make-messages OUT [--seed N] [--nodes N] [--total N] [--max N]\n"
             << "       [--today MM-DD-YYYY] [--random N] [--fill] [aN|kN|mN|x[@MM-DD-YY][~D][#NUM]...]\n";
@@ -44,12 +46,6 @@
 }
 
 namespace {
-
-using tools::number;
-using tools::padded;
-using tools::Random;
-using tools::storedDate;
-using tools::usage;
 
 constexpr size_t kRecord = 128;
 constexpr uint64_t kSalt = 0x1234567ULL;  // this generator's own random sequences
@@ -178,22 +174,24 @@ Message randomMessage(Random& random, const Options& options, int& lastNumber, i
 }
 
 }  // namespace
+}  // namespace tools
 
 int main(int argc, char** argv) {
+  using namespace tools;
   if (argc < 2) usage("no output file");
   Options options;
   std::string out = argv[1];
   std::vector<std::string> listed;
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
-    auto value = [&] { return tools::optionValue(argc, argv, i); };
+    auto value = [&] { return optionValue(argc, argv, i); };
     if (arg == "--seed") options.seed = static_cast<uint64_t>(number(value(), "seed"));
     else if (arg == "--nodes") options.nodes = number(value(), "node count");
     else if (arg == "--total") options.total = number(value(), "total");
     else if (arg == "--max") options.maxMessages = number(value(), "max");
     else if (arg == "--random") options.randomCount = number(value(), "random count");
     else if (arg == "--fill") options.fill = true;
-    else if (arg == "--today") options.today = tools::dayArgument(value());
+    else if (arg == "--today") options.today = dayArgument(value());
     else if (!arg.empty() && arg[0] == '-') usage("unknown option " + arg);
     else listed.push_back(arg);
   }

@@ -39,7 +39,9 @@
 
 #include "tools/generator_util.h"
 
-[[noreturn]] void tools::usage(const std::string& why) {
+namespace tools {
+
+[[noreturn]] void usage(const std::string& why) {
   std::cerr << "make-users: " << why << "\n"
             << "usage: make-users OUT [--slots N] [--today MM-DD-YYYY] [--seed N] [--random N] [--print-slots]\n"
             << "       [[SLOT:]NAME[,LEVEL[,AGE[,LASTREAD]]]...]\n";
@@ -47,12 +49,6 @@
 }
 
 namespace {
-
-using tools::number;
-using tools::padded;
-using tools::Random;
-using tools::storedDate;
-using tools::usage;
 
 constexpr size_t kRecord = 128;
 constexpr uint64_t kSalt = 0x7654321ULL;  // this generator's own random sequences
@@ -192,20 +188,22 @@ User randomUser(Random& random, const Options& options, int k) {
 }
 
 }  // namespace
+}  // namespace tools
 
 int main(int argc, char** argv) {
+  using namespace tools;
   if (argc < 2) usage("no output file");
   Options options;
   const std::string out = argv[1];
   std::vector<std::string> listed;
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
-    auto value = [&] { return tools::optionValue(argc, argv, i); };
+    auto value = [&] { return optionValue(argc, argv, i); };
     if (arg == "--slots") options.slots = number(value(), "slot count");
     else if (arg == "--seed") options.seed = static_cast<uint64_t>(number(value(), "seed"));
     else if (arg == "--random") options.randomCount = number(value(), "random count");
     else if (arg == "--print-slots") options.printSlots = true;
-    else if (arg == "--today") options.today = tools::dayArgument(value());
+    else if (arg == "--today") options.today = dayArgument(value());
     else if (arg.size() > 2 && arg.substr(0, 2) == "--") usage("unknown option " + arg);
     else listed.push_back(arg);
   }
