@@ -139,9 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!readCount(controlAfter, 74, nextAfter)) return 0;
   check(nextAfter <= std::max(nextBefore, first), "the area never grows");
   if (!has(group1, "RCVR")) {
-    // A partial last record reads as if NUL bytes filled it.
+    // A partial last record, and every record past the end, reads as NUL
+    // bytes (an expansion may have written beyond a gap).
     std::string padded = original;
-    padded.resize((original.size() + kRecord - 1) / kRecord * kRecord, '\0');
+    padded.resize(std::max((original.size() + kRecord - 1) / kRecord * kRecord, after.size()), '\0');
     // The area as the control record now gives it, as far as the file goes
     // (a purge that did not run leaves a nextFreeRecord past a short file).
     const int64_t last = std::min<int64_t>(nextAfter - 1, static_cast<int64_t>(after.size() / kRecord));
