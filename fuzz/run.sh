@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each one for a bounded time, starting
-# from its seed corpus in fuzz/corpus/NAME/ (seeds and kept regression inputs).
+# from its seed corpus in fuzz/corpus/NAME/ (seeds, and every input that once
+# broke the target).
 #
 #   bash fuzz/run.sh [SECONDS] [BUILD] [NAME...]
 #
