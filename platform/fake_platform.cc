@@ -95,6 +95,7 @@ void FakePlatform::close(int handle) {
 size_t FakePlatform::read(int handle, uint64_t offset, void* buffer, size_t n) {
   auto h = handles_.find(handle);
   if (h == handles_.end()) raise(kBadFileNumber, "read");
+  if (++reads == failReadAt) raise(failReadError, "read " + h->second);
   const std::string& content = files[h->second];
   if (offset >= content.size()) return 0;
   size_t count = std::min<uint64_t>(n, content.size() - offset);

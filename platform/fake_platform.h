@@ -34,7 +34,8 @@ class FakePlatform : public Platform {
   int failRenameAt = 0, failRenameError = kPermissionDenied;
   int failRemoveAt = 0, failRemoveError = kPermissionDenied;
   int failOpenAt = 0, failOpenError = kPermissionDenied;
-  int writes = 0, renames = 0, removes = 0, opens = 0;
+  int failReadAt = 0, failReadError = kDiskMediaError;
+  int writes = 0, renames = 0, removes = 0, opens = 0, reads = 0;
   // Writes that would take the disk past this many bytes in all fail with 61.
   uint64_t diskCapacity = UINT64_MAX;
 

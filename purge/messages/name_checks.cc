@@ -29,8 +29,11 @@ bool checkNames(RunState& state, MessagePurge& purge, std::string_view header, s
     const NameChecks checks = nameChecksInForce(group3);
     UserLookup lookup;
 
+    // A lookup that could not read a slot on its path cannot tell that a name
+    // is no user: the message stays rather than be purged on a disk error.
     std::string sender(fieldText(header, kSenderField));
-    if (checks.sender && !startsWith(sender, "SYSOP  ") && !findUser(state, sender, lookup)) {
+    if (checks.sender && !startsWith(sender, "SYSOP  ") && !findUser(state, sender, lookup) &&
+        !lookup.readFailed) {
       purge.purgeReason = "   SNR . " + sender;
       keep = false;
       return;
@@ -40,7 +43,7 @@ bool checkNames(RunState& state, MessagePurge& purge, std::string_view header, s
     if (startsWith(addressee, "ALL  ") || startsWith(addressee, "SYSOP  ")) return;
     if (!checks.addressee && !checks.readMark) return;
     const bool isUser = findUser(state, addressee, lookup);
-    if (!isUser && checks.addresseeMustBeUser) {
+    if (!isUser && checks.addresseeMustBeUser && !lookup.readFailed) {
       purge.purgeReason = "   RNR . " + addressee;
       keep = false;
       return;

@@ -98,6 +98,17 @@ TEST_F(NameChecksTest, Decisions) {
         << c.group3 << " " << c.sender << " -> " << c.addressee;
 }
 
+// A disk error on the probe path leaves "no such user" unproved: the
+// message stays, where a clean lookup of the same name purges it.
+TEST_F(NameChecksTest, ReadErrorInLookupKeepsTheMessage) {
+  EXPECT_EQ(check("NF(USERS)", header(7, "NOBODY HERE", "JOHN SMITH")), "   SNR . NOBODY HERE");
+  fake.failReadAt = fake.reads + 1;
+  EXPECT_EQ(check("NF(USERS)", header(7, "NOBODY HERE", "JOHN SMITH")), "keep");
+  EXPECT_EQ(check("NT(USERS)", header(8, "JOHN SMITH", "NOBODY HERE")), "   RNR . NOBODY HERE");
+  fake.failReadAt = fake.reads + 1;
+  EXPECT_EQ(check("NT(USERS)", header(8, "JOHN SMITH", "NOBODY HERE")), "keep");
+}
+
 TEST_F(NameChecksTest, EmptyUsersFileHasNoUsers) {
   dos::closeRecordFile(state.usersFile);
   fake.files[dos::FakePlatform::normalise("USERS")] = "";

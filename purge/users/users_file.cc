@@ -79,6 +79,7 @@ bool findUser(RunState& state, std::string& name, UserLookup& lookup) {
   lookup.userSlot = 0;
   lookup.firstFree = 0;
   lookup.reads = 0;
+  lookup.readFailed = false;
   const int slots = state.usersRecordCount;
   UserHash hash;
   step(state, kLocationDriver, [&] { hash = userHash(name, slots); });
@@ -94,7 +95,10 @@ bool findUser(RunState& state, std::string& name, UserLookup& lookup) {
     bool read = step(state, kLocationUserLookupRead, [&] { lookup.record = dos::readRecord(state.usersFile, slot); });
     // After a failed read the buffer still holds an earlier record, which
     // says nothing about this slot.
-    if (!read) continue;
+    if (!read) {
+      lookup.readFailed = true;
+      continue;
+    }
     std::string_view head = std::string_view(lookup.record).substr(0, length);
     if (head == name) {
       lookup.userSlot = slot;

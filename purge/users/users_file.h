@@ -97,6 +97,7 @@ struct UserLookup {
   int userSlot = 0;    // the user's slot; when not found, where a new user would go (0: none)
   int firstFree = 0;   // first free-for-reuse slot met on the probe path
   int reads = 0;       // records read by the last search
+  bool readFailed = false;  // a record on the path could not be read: "not found" is not sure
 };
 
 // Strips the name in place and looks it up in the users file (file 5): found
