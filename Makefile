@@ -39,6 +39,9 @@ demo: build
 
 bench: build
 	bash bench/run.sh $(BUILD)
+	bash bench/bxsweep.sh $(BUILD)
+	bash bench/users_rebuild.sh $(BUILD)
+	bash bench/listweft.sh $(BUILD)
 
 # ---- Sanitizers and fuzzing.
 ASAN_BUILD ?= build-asan
