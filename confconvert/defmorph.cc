@@ -143,9 +143,9 @@ bool confirm(DefmorphRun& run, bool& yes) {
 // ---- The work.
 
 // The folder part of a DOS file specification: up to its last \, / or :.
-std::string folderOf(std::string_view spec) {
-  size_t end = spec.find_last_of("\\/:");
-  return end == std::string_view::npos ? std::string() : std::string(spec.substr(0, end + 1));
+std::string folderOf(std::string_view dosSpec) {
+  size_t end = dosSpec.find_last_of("\\/:");
+  return end == std::string_view::npos ? std::string() : std::string(dosSpec.substr(0, end + 1));
 }
 
 // A name not in use in the output's folder, for the new file and for the

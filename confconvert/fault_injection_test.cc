@@ -50,7 +50,7 @@ struct Outcome {
   bool failureShown = false;
 };
 
-std::string key(std::string_view spec) { return dos::FakePlatform::normalise(spec); }
+std::string key(std::string_view dosSpec) { return dos::FakePlatform::normalise(dosSpec); }
 
 // One interactive run; `arm` injects the fault before it starts.
 Outcome convert(const Situation& situation, const std::function<void(dos::FakePlatform&)>& arm) {

@@ -32,8 +32,8 @@ bool fitsEightThree(std::string_view name) {
          extension.find('.') == std::string_view::npos;
 }
 
-// The errors of a specification that names nothing: no such folder, file,
-// name form or drive. DIR shows such a specification as an empty listing.
+// The errors of a file specification that names nothing: no such folder, file,
+// name form or drive. DIR shows such a file specification as an empty listing.
 bool namesNothing(int number) {
   return number == dos::kFileNotFound || number == dos::kPathNotFound ||
          number == dos::kBadFileName || number == dos::kDiskNotReady;
@@ -47,11 +47,11 @@ std::string listingLine(std::string nameColumns, const std::string& sizeColumn,
 }
 
 // A single file named without wildcards: list its folder and keep that name.
-bool listSingleFile(dos::Platform& platform, std::string_view spec, dos::DirListing& listing) {
-  if (spec.find_first_of("*?") != std::string_view::npos || !platform.exists(spec)) return false;
-  const size_t cut = spec.find_last_of("\\/:");
-  const std::string folder = cut == std::string_view::npos ? "" : std::string(spec.substr(0, cut + 1));
-  const std::string name = common::upperCase(spec.substr(cut == std::string_view::npos ? 0 : cut + 1));
+bool listSingleFile(dos::Platform& platform, std::string_view dosSpec, dos::DirListing& listing) {
+  if (dosSpec.find_first_of("*?") != std::string_view::npos || !platform.exists(dosSpec)) return false;
+  const size_t cut = dosSpec.find_last_of("\\/:");
+  const std::string folder = cut == std::string_view::npos ? "" : std::string(dosSpec.substr(0, cut + 1));
+  const std::string name = common::upperCase(dosSpec.substr(cut == std::string_view::npos ? 0 : cut + 1));
   listing = platform.listDirectory(folder + "*");
   std::erase_if(listing.entries,
                 [&name](const dos::DirEntry& entry) { return common::upperCase(entry.name) != name; });
@@ -84,11 +84,11 @@ std::string dirEntryLine(const dos::DirEntry& entry) {
   return listingLine(nameColumns, sizeColumn, entry.modified);
 }
 
-void writeDirListing(dos::Platform& platform, std::string_view spec, std::string_view workFile) {
+void writeDirListing(dos::Platform& platform, std::string_view dosSpec, std::string_view workFile) {
   dos::DirListing listing;
   bool found = true;
   try {
-    listing = platform.listDirectory(spec);
+    listing = platform.listDirectory(dosSpec);
   } catch (const dos::DosError& error) {
     if (!namesNothing(error.number)) throw;
     found = false;
@@ -96,7 +96,7 @@ void writeDirListing(dos::Platform& platform, std::string_view spec, std::string
   bool singleFile = false;
   if (!found) {
     try {
-      found = singleFile = listSingleFile(platform, spec, listing);
+      found = singleFile = listSingleFile(platform, dosSpec, listing);
     } catch (const dos::DosError& error) {
       if (!namesNothing(error.number)) throw;
     }
@@ -120,7 +120,7 @@ void writeDirListing(dos::Platform& platform, std::string_view spec, std::string
       dos::writeLine(writer, "");
       // The root has no "." and ".." entries; every other folder has both.
       const bool root = !listing.dosFolder.empty() && listing.dosFolder.back() == '\\';
-      const bool wholeFolder = !singleFile && spec.find_first_of("*?") == std::string_view::npos;
+      const bool wholeFolder = !singleFile && dosSpec.find_first_of("*?") == std::string_view::npos;
       if (!root && wholeFolder) {
         const dos::DateTime when = platform.now();
         dos::writeLine(writer, listingLine(".", "   <DIR>  ", when));

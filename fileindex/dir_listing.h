@@ -31,10 +31,10 @@ inline constexpr std::string_view kWorkFile = "IDX.$$$";
 // backslash, a slash or a control character).
 std::string dirEntryLine(const dos::DirEntry& entry);
 
-// Lists `spec` (a folder, a folder with wildcards, a single file, or empty for
-// the current folder) into `workFile`, replacing it. A specification that
+// Lists `dosSpec` (a folder, a folder with wildcards, a single file, or empty for
+// the current folder) into `workFile`, replacing it. A file specification that
 // matches nothing, or names a folder or drive that does not exist, gives a
 // listing without entries. Other failures throw their DosError.
-void writeDirListing(dos::Platform& platform, std::string_view spec, std::string_view workFile);
+void writeDirListing(dos::Platform& platform, std::string_view dosSpec, std::string_view workFile);
 
 }  // namespace fileindex

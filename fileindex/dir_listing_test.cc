@@ -56,8 +56,8 @@ TEST(DirEntryLine, NamesNoListingLineCanCarryAreLeftOut) {
 }
 
 struct DirListingTest : IndexFixture {
-  std::string listing(std::string_view spec) {
-    writeDirListing(platform, spec, kWorkFile);
+  std::string listing(std::string_view dosSpec) {
+    writeDirListing(platform, dosSpec, kWorkFile);
     return file(kWorkFile);
   }
 };
@@ -96,8 +96,8 @@ TEST_F(DirListingTest, WildcardsRootAndSingleFile) {
   addFile("C:\\FILES\\TOOL.COM", "");
   addFile("C:\\TOP.TXT", "");
   openIndex();
-  for (const char* spec : {"C:\\FILES\\*.ZIP", "C:\\", "C:\\FILES\\TOOL.COM"}) {
-    writeDirListing(platform, spec, kWorkFile);
+  for (const char* dosSpec : {"C:\\FILES\\*.ZIP", "C:\\", "C:\\FILES\\TOOL.COM"}) {
+    writeDirListing(platform, dosSpec, kWorkFile);
     parseListing(state, index, platform, kWorkFile);
   }
   EXPECT_EQ(locations(), (std::vector<std::string>{"C:\\FILES\\", "C:\\"}));
@@ -112,8 +112,8 @@ TEST_F(DirListingTest, EmptyFolderAndNoMatchGiveTheHeaderOnly) {
   platform.folders.insert("C:\\EMPTY");
   addFile("C:\\FILES\\GAME.ZIP", "");
   openIndex();
-  for (const char* spec : {"C:\\EMPTY", "C:\\FILES\\*.XYZ"}) {
-    writeDirListing(platform, spec, kWorkFile);
+  for (const char* dosSpec : {"C:\\EMPTY", "C:\\FILES\\*.XYZ"}) {
+    writeDirListing(platform, dosSpec, kWorkFile);
     parseListing(state, index, platform, kWorkFile);
   }
   EXPECT_EQ(locations(), (std::vector<std::string>{"C:\\EMPTY\\", "C:\\FILES\\"}));
@@ -122,16 +122,16 @@ TEST_F(DirListingTest, EmptyFolderAndNoMatchGiveTheHeaderOnly) {
 
 TEST_F(DirListingTest, MissingFolderOrDriveListsNothing) {
   openIndex();
-  for (const char* spec : {"C:\\NOSUCH", "C:\\NOSUCH\\*.*", "Q:\\FILES", "C:\\NOSUCH\\FILE.TXT"}) {
-    const std::string text = listing(spec);
-    EXPECT_EQ(text.find("Directory of"), std::string::npos) << spec;
+  for (const char* dosSpec : {"C:\\NOSUCH", "C:\\NOSUCH\\*.*", "Q:\\FILES", "C:\\NOSUCH\\FILE.TXT"}) {
+    const std::string text = listing(dosSpec);
+    EXPECT_EQ(text.find("Directory of"), std::string::npos) << dosSpec;
     parseListing(state, index, platform, kWorkFile);
   }
   EXPECT_TRUE(names().empty());
   EXPECT_TRUE(locations().empty());
 }
 
-// The specification is a path and nothing else: shell syntax in it is only
+// The file specification is a path and nothing else: shell syntax in it is only
 // part of a name that does not exist.
 TEST_F(DirListingTest, ShellCharactersAreOnlyNameCharacters) {
   addFile("C:\\FILES\\GAME.ZIP", "");

@@ -19,34 +19,34 @@ void stripTrailing(std::string& text, char ch) {
   text.erase(keep == std::string::npos ? 0 : keep + 1);
 }
 
-FileSpecParts splitFileSpec(std::string& spec) {
+FileSpecParts splitFileSpec(std::string& dosSpec) {
   FileSpecParts parts;
-  spec = common::upperCase(spec);
-  stripTrailing(spec, '\\');
-  if (spec.empty()) return parts;
+  dosSpec = common::upperCase(dosSpec);
+  stripTrailing(dosSpec, '\\');
+  if (dosSpec.empty()) return parts;
 
   // Positions below count from 0; `nameStart` is where the name begins.
-  const size_t lastSlash = spec.rfind('\\');
-  const auto slashes = std::count(spec.begin(), spec.end(), '\\');
+  const size_t lastSlash = dosSpec.rfind('\\');
+  const auto slashes = std::count(dosSpec.begin(), dosSpec.end(), '\\');
   size_t nameStart = 0;
   if (lastSlash != std::string::npos) {
-    parts.dirPart = spec.substr(0, lastSlash);
+    parts.dirPart = dosSpec.substr(0, lastSlash);
     nameStart = lastSlash + 1;
     // One backslash only: keep the root, \NAME gives \ and C:\NAME gives C:\.
     if (slashes == 1) parts.dirPart += '\\';
-  } else if (spec.size() >= 2 && spec[1] == ':') {
-    parts.dirPart = spec.substr(0, 1);
+  } else if (dosSpec.size() >= 2 && dosSpec[1] == ':') {
+    parts.dirPart = dosSpec.substr(0, 1);
     nameStart = 2;
   }
 
   // The extension begins at the first "." of the name, not of the whole
-  // specification: a directory such as C:\V1.2\ must not split a name in it.
-  const size_t dot = nameStart <= spec.size() ? spec.find('.', nameStart) : std::string::npos;
+  // file specification: a directory such as C:\V1.2\ must not split a name in it.
+  const size_t dot = nameStart <= dosSpec.size() ? dosSpec.find('.', nameStart) : std::string::npos;
   if (dot != std::string::npos) {
-    parts.extension = spec.substr(dot + 1, 3);
-    parts.baseName = spec.substr(nameStart, dot - nameStart);
-  } else if (nameStart <= spec.size()) {
-    parts.baseName = spec.substr(nameStart);
+    parts.extension = dosSpec.substr(dot + 1, 3);
+    parts.baseName = dosSpec.substr(nameStart, dot - nameStart);
+  } else if (nameStart <= dosSpec.size()) {
+    parts.baseName = dosSpec.substr(nameStart);
   }
 
   if (parts.dirPart.size() == 1 && parts.dirPart[0] != '\\') parts.dirPart += ':';

@@ -33,10 +33,10 @@ struct FileSpecParts {
 // Removes every occurrence of `ch` from the end of `text`.
 void stripTrailing(std::string& text, char ch);
 
-// Turns `spec` itself into capitals without trailing backslashes, and returns
+// Turns `dosSpec` itself into capitals without trailing backslashes, and returns
 // its parts. The extension starts at the first "." of the name (a "." in a
 // directory name is not taken for one).
-FileSpecParts splitFileSpec(std::string& spec);
+FileSpecParts splitFileSpec(std::string& dosSpec);
 
 enum class LineKind { noise, directory, entry };
 

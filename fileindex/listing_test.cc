@@ -9,7 +9,7 @@ namespace {
 
 TEST(SplitFileSpec, Examples) {
   struct Case {
-    std::string spec, dirPart, baseName, extension, specAfter;
+    std::string dosSpec, dirPart, baseName, extension, specAfter;
   };
   const Case cases[] = {
       {"C:\\FILES\\GAME.ZIP", "C:\\FILES\\", "GAME", ".ZIP", "C:\\FILES\\GAME.ZIP"},
@@ -34,12 +34,12 @@ TEST(SplitFileSpec, Examples) {
       {"C:\\V1.2\\README", "C:\\V1.2\\", "README", "", "C:\\V1.2\\README"},
   };
   for (const Case& c : cases) {
-    std::string spec = c.spec;
-    const FileSpecParts parts = splitFileSpec(spec);
-    EXPECT_EQ(parts.dirPart, c.dirPart) << c.spec;
-    EXPECT_EQ(parts.baseName, c.baseName) << c.spec;
-    EXPECT_EQ(parts.extension, c.extension) << c.spec;
-    EXPECT_EQ(spec, c.specAfter) << c.spec;
+    std::string dosSpec = c.dosSpec;
+    const FileSpecParts parts = splitFileSpec(dosSpec);
+    EXPECT_EQ(parts.dirPart, c.dirPart) << c.dosSpec;
+    EXPECT_EQ(parts.baseName, c.baseName) << c.dosSpec;
+    EXPECT_EQ(parts.extension, c.extension) << c.dosSpec;
+    EXPECT_EQ(dosSpec, c.specAfter) << c.dosSpec;
   }
 }
 
@@ -127,7 +127,7 @@ TEST_F(Listing, DirListingOfOneDirectory) {
 TEST_F(Listing, FileListOfFullSpecsPlainNamesAndDirLines) {
   openIndex();
   parse({"* my uploads", " Directory of D:\\UP", "game     zip      100", "c:\\files\\tool.com  A tool",
-         "plain.txt", "NEXT.TXT  loose name after a full spec", "\\ROOT.EXT", "",
+         "plain.txt", "NEXT.TXT  loose name after a full path", "\\ROOT.EXT", "",
          "a:prog.exe 12"});
   EXPECT_EQ(locations(), (std::vector<std::string>{"D:\\UP\\", "C:\\FILES\\", "\\", "A:"}));
   EXPECT_EQ(names(), (std::vector<std::string>{

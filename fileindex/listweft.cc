@@ -80,9 +80,9 @@ Answer confirmRun(IndexRun& run) {
   return common::upperCase(common::trimBlanks(answer)) == "A" ? Answer::abort : Answer::run;
 }
 
-void removeQuietly(dos::Platform& platform, const std::string& spec) {
+void removeQuietly(dos::Platform& platform, const std::string& dosSpec) {
   try {
-    platform.remove(spec);
+    platform.remove(dosSpec);
   } catch (const dos::DosError&) {
     // A file that is not there (the usual case) or cannot go: the open below
     // either starts it afresh or reports what is wrong with it.
@@ -103,11 +103,11 @@ void buildIndex(IndexRun& run) {
   run.activity = "opening " + config.nameFile + " and " + config.locationFile;
   openIndexFiles(run.index, platform, config.nameFile, config.locationFile, replaceMode(config));
 
-  for (const std::string& spec : config.fileSpecs) {
-    run.activity = "listing " + spec;
-    writeDirListing(platform, spec, kWorkFile);
-    showLine(run, "Processing filespec " + spec);
-    run.activity = "processing filespec " + spec;
+  for (const std::string& dosSpec : config.fileSpecs) {
+    run.activity = "listing " + dosSpec;
+    writeDirListing(platform, dosSpec, kWorkFile);
+    showLine(run, "Processing filespec " + dosSpec);
+    run.activity = "processing filespec " + dosSpec;
     parseListing(run.listing, run.index, platform, kWorkFile);
     flushIndexFiles(run.index);
   }

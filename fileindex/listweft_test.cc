@@ -8,8 +8,8 @@ namespace fileindex {
 namespace {
 
 struct Listweft : IndexFixture {
-  void config(const std::vector<std::string>& lines, std::string_view spec = "LISTWEFT.CFG") {
-    addFile(spec, crlf(lines));
+  void config(const std::vector<std::string>& lines, std::string_view dosSpec = "LISTWEFT.CFG") {
+    addFile(dosSpec, crlf(lines));
   }
   void answer(std::string_view text) {
     for (char c : text) platform.keys.push_back(static_cast<unsigned char>(c));

@@ -34,29 +34,29 @@ struct IndexFixture : ::testing::Test {
   IndexFiles index;
   ListingState state;
 
-  void addFile(std::string_view spec, std::string content) {
-    platform.files[dos::FakePlatform::normalise(spec)] = std::move(content);
+  void addFile(std::string_view dosSpec, std::string content) {
+    platform.files[dos::FakePlatform::normalise(dosSpec)] = std::move(content);
   }
-  bool hasFile(std::string_view spec) {
-    return platform.files.count(dos::FakePlatform::normalise(spec)) != 0;
+  bool hasFile(std::string_view dosSpec) {
+    return platform.files.count(dos::FakePlatform::normalise(dosSpec)) != 0;
   }
-  std::string& file(std::string_view spec) {
-    return platform.files[dos::FakePlatform::normalise(spec)];
+  std::string& file(std::string_view dosSpec) {
+    return platform.files[dos::FakePlatform::normalise(dosSpec)];
   }
   void openIndex() { openIndexFiles(index, platform, "FIDX.DEF", "LIDX.DEF"); }
-  void parse(const std::vector<std::string>& lines, std::string_view spec = "LIST.TXT") {
-    addFile(spec, crlf(lines));
-    parseListing(state, index, platform, spec);
+  void parse(const std::vector<std::string>& lines, std::string_view dosSpec = "LIST.TXT") {
+    addFile(dosSpec, crlf(lines));
+    parseListing(state, index, platform, dosSpec);
   }
 
   // The name records as their 16 text bytes; fails on a record without CR LF.
-  std::vector<std::string> names(std::string_view spec = "FIDX.DEF") {
-    return records(spec, kNameRecordLength);
+  std::vector<std::string> names(std::string_view dosSpec = "FIDX.DEF") {
+    return records(dosSpec, kNameRecordLength);
   }
   // The location texts, blanks behind them dropped; fails on a bad terminator.
-  std::vector<std::string> locations(std::string_view spec = "LIDX.DEF") {
+  std::vector<std::string> locations(std::string_view dosSpec = "LIDX.DEF") {
     std::vector<std::string> texts;
-    for (std::string text : records(spec, kLocationRecordLength)) {
+    for (std::string text : records(dosSpec, kLocationRecordLength)) {
       EXPECT_EQ(text.back(), '.') << text;
       text.pop_back();
       text.erase(text.find_last_not_of(' ') + 1);
@@ -66,12 +66,12 @@ struct IndexFixture : ::testing::Test {
   }
 
  private:
-  std::vector<std::string> records(std::string_view spec, size_t length) {
-    const std::string& bytes = file(spec);
-    EXPECT_EQ(bytes.size() % length, 0u) << spec;
+  std::vector<std::string> records(std::string_view dosSpec, size_t length) {
+    const std::string& bytes = file(dosSpec);
+    EXPECT_EQ(bytes.size() % length, 0u) << dosSpec;
     std::vector<std::string> result;
     for (size_t at = 0; at + length <= bytes.size(); at += length) {
-      EXPECT_EQ(bytes.substr(at + length - 2, 2), "\r\n") << spec << " at " << at;
+      EXPECT_EQ(bytes.substr(at + length - 2, 2), "\r\n") << dosSpec << " at " << at;
       result.push_back(bytes.substr(at, length - 2));
     }
     return result;

@@ -28,7 +28,7 @@ namespace {
 
 constexpr size_t kRecord = 128;
 
-std::string key(std::string_view spec) { return dos::FakePlatform::normalise(spec); }
+std::string key(std::string_view dosSpec) { return dos::FakePlatform::normalise(dosSpec); }
 
 bool has(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
 

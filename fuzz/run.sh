@@ -21,14 +21,14 @@ build=${2:-build-fuzz}
 shift $(( $# < 2 ? $# : 2 ))
 jobs=${JOBS:-2}
 
-all=(numbers config_a config_b config_c config_d config_e listing file_spec message_purge user_purge)
+all=(numbers config_a config_b config_c config_d config_e listing file_name message_purge user_purge)
 targets=("${@:-${all[@]}}")
 
 # The longest input each target is given.
 max_len() {
   case "$1" in
     numbers) echo 64 ;;
-    file_spec) echo 512 ;;
+    file_name) echo 512 ;;
     config_*) echo 16384 ;;
     *) echo 32768 ;;
   esac

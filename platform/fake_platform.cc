@@ -44,18 +44,18 @@ void advance(DateTime& t, int64_t hundredths) {
 
 }  // namespace
 
-std::string FakePlatform::normalise(std::string_view spec) {
+std::string FakePlatform::normalise(std::string_view dosSpec) {
   char drive = 'C';
-  if (spec.size() >= 2 && spec[1] == ':') {
-    drive = upperLetter(spec[0]);
-    spec.remove_prefix(2);
+  if (dosSpec.size() >= 2 && dosSpec[1] == ':') {
+    drive = upperLetter(dosSpec[0]);
+    dosSpec.remove_prefix(2);
   }
   std::vector<std::string> parts;
   size_t i = 0;
-  while (i <= spec.size()) {
+  while (i <= dosSpec.size()) {
     size_t end = i;
-    while (end < spec.size() && !isSeparator(spec[end])) ++end;
-    std::string part(spec.substr(i, end - i));
+    while (end < dosSpec.size() && !isSeparator(dosSpec[end])) ++end;
+    std::string part(dosSpec.substr(i, end - i));
     for (char& c : part) c = upperLetter(c);
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
@@ -72,8 +72,8 @@ std::string FakePlatform::normalise(std::string_view spec) {
   return key;
 }
 
-int FakePlatform::open(std::string_view spec, OpenMode mode) {
-  std::string key = normalise(spec);
+int FakePlatform::open(std::string_view dosSpec, OpenMode mode) {
+  std::string key = normalise(dosSpec);
   log.push_back("open " + key);
   if (++opens == failOpenAt) raise(failOpenError, "open " + key);
   auto it = files.find(key);
@@ -129,10 +129,10 @@ uint64_t FakePlatform::size(int handle) {
   return files[h->second].size();
 }
 
-bool FakePlatform::exists(std::string_view spec) { return files.count(normalise(spec)) != 0; }
+bool FakePlatform::exists(std::string_view dosSpec) { return files.count(normalise(dosSpec)) != 0; }
 
-void FakePlatform::remove(std::string_view spec) {
-  std::string key = normalise(spec);
+void FakePlatform::remove(std::string_view dosSpec) {
+  std::string key = normalise(dosSpec);
   log.push_back("remove " + key);
   if (++removes == failRemoveAt) raise(failRemoveError, "remove " + key);
   if (files.erase(key) == 0) raise(kFileNotFound, key);
@@ -153,8 +153,8 @@ void FakePlatform::rename(std::string_view from, std::string_view to) {
   }
 }
 
-uint64_t FakePlatform::freeBytes(std::string_view spec) {
-  char drive = normalise(spec)[0];
+uint64_t FakePlatform::freeBytes(std::string_view dosSpec) {
+  char drive = normalise(dosSpec)[0];
   auto it = freeBytesByDrive.find(drive);
   uint64_t free = it == freeBytesByDrive.end() ? 0 : it->second;
   if (diskCapacity != UINT64_MAX) {
@@ -167,8 +167,8 @@ uint64_t FakePlatform::freeBytes(std::string_view spec) {
 
 char FakePlatform::currentDrive() { return 'C'; }
 
-DirListing FakePlatform::listDirectory(std::string_view spec) {
-  std::string key = normalise(spec);
+DirListing FakePlatform::listDirectory(std::string_view dosSpec) {
+  std::string key = normalise(dosSpec);
   std::string folder = key, pattern = "*";
   std::string last = nameOf(key);
   if (hasWildcard(last)) {

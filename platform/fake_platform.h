@@ -39,22 +39,22 @@ class FakePlatform : public Platform {
   // Writes that would take the disk past this many bytes in all fail with 61.
   uint64_t diskCapacity = UINT64_MAX;
 
-  static std::string normalise(std::string_view spec);  // the key in `files`
+  static std::string normalise(std::string_view dosSpec);  // the key in `files`
   size_t openHandles() const { return handles_.size(); }
 
   // ---- Platform.
-  int open(std::string_view spec, OpenMode mode) override;
+  int open(std::string_view dosSpec, OpenMode mode) override;
   void close(int handle) override;
   size_t read(int handle, uint64_t offset, void* buffer, size_t n) override;
   void write(int handle, uint64_t offset, const void* buffer, size_t n) override;
   void flush(int handle) override;
   uint64_t size(int handle) override;
-  bool exists(std::string_view spec) override;
-  void remove(std::string_view spec) override;
+  bool exists(std::string_view dosSpec) override;
+  void remove(std::string_view dosSpec) override;
   void rename(std::string_view from, std::string_view to) override;
-  uint64_t freeBytes(std::string_view spec) override;
+  uint64_t freeBytes(std::string_view dosSpec) override;
   char currentDrive() override;
-  DirListing listDirectory(std::string_view spec) override;
+  DirListing listDirectory(std::string_view dosSpec) override;
   DateTime now() override;
   void sleepMs(int milliseconds) override;
   bool outputIsTerminal() override;

@@ -9,7 +9,7 @@ namespace {
 
 TEST(FakePlatform, NormalisesSpecifications) {
   struct Case {
-    const char* spec;
+    const char* dosSpec;
     const char* key;
   } cases[] = {
       {"msgs.dat", "C:\\MSGS.DAT"},       {"c:users", "C:\\USERS"},
@@ -18,7 +18,7 @@ TEST(FakePlatform, NormalisesSpecifications) {
       {"..\\..\\Y", "C:\\Y"},             {"E:", "E:\\"},
       {"", "C:\\"},
   };
-  for (const Case& c : cases) EXPECT_EQ(FakePlatform::normalise(c.spec), c.key) << c.spec;
+  for (const Case& c : cases) EXPECT_EQ(FakePlatform::normalise(c.dosSpec), c.key) << c.dosSpec;
 }
 
 TEST(FakePlatform, OpenModes) {

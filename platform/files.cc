@@ -12,8 +12,8 @@ constexpr size_t kTextChunk = 64 * 1024;
 constexpr int64_t kMaxRecordNumber = 2'147'483'647;
 
 uint64_t recordOffset(const RecordFile& file, int64_t number) {
-  if (file.handle == 0) raise(kBadFileNumber, file.spec);
-  if (number < 1 || number > kMaxRecordNumber) raise(kBadRecordNumber, file.spec + " record " + std::to_string(number));
+  if (file.handle == 0) raise(kBadFileNumber, file.dosSpec);
+  if (number < 1 || number > kMaxRecordNumber) raise(kBadRecordNumber, file.dosSpec + " record " + std::to_string(number));
   return static_cast<uint64_t>(number - 1) * static_cast<uint64_t>(file.recordLength);
 }
 
@@ -30,13 +30,13 @@ bool fill(TextReader& reader) {
 
 }  // namespace
 
-RecordFile openRecordFile(Platform& platform, std::string_view spec, int recordLength, OpenMode mode) {
+RecordFile openRecordFile(Platform& platform, std::string_view dosSpec, int recordLength, OpenMode mode) {
   if (recordLength < 1) raise(kIllegalFunctionCall, "record length");
   RecordFile file;
   file.platform = &platform;
   file.recordLength = recordLength;
-  file.spec = std::string(spec);
-  file.handle = platform.open(spec, mode);
+  file.dosSpec = std::string(dosSpec);
+  file.handle = platform.open(dosSpec, mode);
   return file;
 }
 
@@ -67,14 +67,14 @@ void writeRecord(RecordFile& file, int64_t number, std::string_view bytes) {
 }
 
 uint64_t fileBytes(RecordFile& file) {
-  if (file.handle == 0) raise(kBadFileNumber, file.spec);
+  if (file.handle == 0) raise(kBadFileNumber, file.dosSpec);
   return file.platform->size(file.handle);
 }
 
-TextReader openTextReader(Platform& platform, std::string_view spec) {
+TextReader openTextReader(Platform& platform, std::string_view dosSpec) {
   TextReader reader;
   reader.platform = &platform;
-  reader.handle = platform.open(spec, OpenMode::read);
+  reader.handle = platform.open(dosSpec, OpenMode::read);
   return reader;
 }
 
@@ -118,10 +118,10 @@ bool readLine(TextReader& reader, std::string& line) {
   }
 }
 
-TextWriter openTextWriter(Platform& platform, std::string_view spec, OpenMode mode) {
+TextWriter openTextWriter(Platform& platform, std::string_view dosSpec, OpenMode mode) {
   TextWriter writer;
   writer.platform = &platform;
-  writer.handle = platform.open(spec, mode);
+  writer.handle = platform.open(dosSpec, mode);
   if (mode == OpenMode::append) writer.offset = platform.size(writer.handle);
   return writer;
 }

@@ -14,11 +14,11 @@ struct RecordFile {
   Platform* platform = nullptr;
   int handle = 0;  // 0: not open
   int recordLength = 128;
-  std::string spec;
+  std::string dosSpec;
 };
 
 // Opens (readWrite: created when missing) a record file.
-RecordFile openRecordFile(Platform& platform, std::string_view spec, int recordLength,
+RecordFile openRecordFile(Platform& platform, std::string_view dosSpec, int recordLength,
                           OpenMode mode = OpenMode::readWrite);
 void closeRecordFile(RecordFile& file);  // no-op when not open
 // Record `number` (from 1). Past the end: a record of NUL bytes (a partial last
@@ -38,7 +38,7 @@ struct TextReader {
   bool atEnd = false;        // nothing more in the file after buffer
 };
 
-TextReader openTextReader(Platform& platform, std::string_view spec);  // 53 when missing
+TextReader openTextReader(Platform& platform, std::string_view dosSpec);  // 53 when missing
 void closeTextReader(TextReader& reader);
 // Next byte (0-255) or -1 at end of file.
 int readByte(TextReader& reader);
@@ -54,7 +54,7 @@ struct TextWriter {
   uint64_t offset = 0;
 };
 
-TextWriter openTextWriter(Platform& platform, std::string_view spec, OpenMode mode);  // create or append
+TextWriter openTextWriter(Platform& platform, std::string_view dosSpec, OpenMode mode);  // create or append
 void closeTextWriter(TextWriter& writer);  // flushes; errors surface here too
 void writeText(TextWriter& writer, std::string_view text);
 void writeLine(TextWriter& writer, std::string_view text);  // text + CR LF

@@ -54,7 +54,7 @@ class Platform {
   // ---- Files, named by DOS file specifications ("C:\\BBS\\MSGS.DAT", "MSGS",
   // "c:users"). An existing entry matches case-insensitively; a new file is
   // created with the name as given. Handles are small positive integers.
-  virtual int open(std::string_view spec, OpenMode mode) = 0;
+  virtual int open(std::string_view dosSpec, OpenMode mode) = 0;
   virtual void close(int handle) = 0;
   // Reads up to n bytes at offset; returns how many were there (short at the end).
   virtual size_t read(int handle, uint64_t offset, void* buffer, size_t n) = 0;
@@ -65,21 +65,21 @@ class Platform {
   virtual void flush(int handle) = 0;
   virtual uint64_t size(int handle) = 0;
 
-  virtual bool exists(std::string_view spec) = 0;
-  virtual void remove(std::string_view spec) = 0;  // 53 when missing
+  virtual bool exists(std::string_view dosSpec) = 0;
+  virtual void remove(std::string_view dosSpec) = 0;  // 53 when missing
   // 53 when `from` is missing, 58 when `to` names an existing entry (as on
   // DOS, a rename never replaces a file).
   virtual void rename(std::string_view from, std::string_view to) = 0;
 
-  // Free bytes on the drive that the specification names (the current drive
+  // Free bytes on the drive that the file specification names (the current drive
   // when it names none); 0 for a drive that does not exist.
-  virtual uint64_t freeBytes(std::string_view spec) = 0;
+  virtual uint64_t freeBytes(std::string_view dosSpec) = 0;
   virtual char currentDrive() = 0;  // 'C'
 
   // Entries of a folder, or of a folder with a last component holding the
   // DOS wildcards * and ? (matched case-insensitively). 76 when the folder
   // is missing. Never runs anything.
-  virtual DirListing listDirectory(std::string_view spec) = 0;
+  virtual DirListing listDirectory(std::string_view dosSpec) = 0;
 
   // ---- Clock (local time).
   virtual DateTime now() = 0;

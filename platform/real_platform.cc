@@ -85,7 +85,7 @@ std::string joinHost(const std::vector<std::string>& parts, size_t count) {
   return path.empty() ? "/" : path;
 }
 
-// A specification taken apart: the drive, whether it starts at the drive's
+// A file specification taken apart: the drive, whether it starts at the drive's
 // root, and its components with "." dropped (".." is kept for the walk).
 struct SpecParts {
   char drive = 'C';
@@ -93,20 +93,20 @@ struct SpecParts {
   std::vector<std::string> components;
 };
 
-SpecParts splitSpec(std::string_view spec) {
+SpecParts splitSpec(std::string_view dosSpec) {
   SpecParts parts;
-  if (spec.size() >= 2 && spec[1] == ':') {
-    char d = upperLetter(spec[0]);
-    if (d < 'A' || d > 'Z') raise(kBadFileName, std::string(spec));
+  if (dosSpec.size() >= 2 && dosSpec[1] == ':') {
+    char d = upperLetter(dosSpec[0]);
+    if (d < 'A' || d > 'Z') raise(kBadFileName, std::string(dosSpec));
     parts.drive = d;
-    spec.remove_prefix(2);
+    dosSpec.remove_prefix(2);
   }
-  parts.absolute = !spec.empty() && isSeparator(spec[0]);
+  parts.absolute = !dosSpec.empty() && isSeparator(dosSpec[0]);
   size_t i = 0;
-  while (i < spec.size()) {
+  while (i < dosSpec.size()) {
     size_t end = i;
-    while (end < spec.size() && !isSeparator(spec[end])) ++end;
-    std::string_view part = spec.substr(i, end - i);
+    while (end < dosSpec.size() && !isSeparator(dosSpec[end])) ++end;
+    std::string_view part = dosSpec.substr(i, end - i);
     if (!part.empty() && part != ".") parts.components.emplace_back(part);
     i = end + 1;
   }
@@ -136,17 +136,17 @@ bool isDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-void checkName(std::string_view spec, const std::string& component) {
+void checkName(std::string_view dosSpec, const std::string& component) {
   for (char c : component) {
     if (c == '\0' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|')
-      raise(kBadFileName, std::string(spec));
+      raise(kBadFileName, std::string(dosSpec));
   }
 }
 
-// Walks the specification down from its drive's root or the current
+// Walks the file specification down from its drive's root or the current
 // directory, matching each component ignoring case.
-std::string resolve(std::string_view spec) {
-  SpecParts parts = splitSpec(spec);
+std::string resolve(std::string_view dosSpec) {
+  SpecParts parts = splitSpec(dosSpec);
   std::string root = driveRoot(parts.drive);
   std::vector<std::string> host = splitHost(root);
   size_t floor = host.size();  // ".." never climbs above the drive's root
@@ -164,29 +164,29 @@ std::string resolve(std::string_view spec) {
       if (host.size() > floor) host.pop_back();
       continue;
     }
-    checkName(spec, component);
+    checkName(dosSpec, component);
     std::string folder = joinHost(host, host.size());
     std::string found = findEntry(folder, component);
     bool last = i + 1 == parts.components.size();
     if (last) {
       host.push_back(found.empty() ? component : found);
     } else {
-      if (found.empty()) raise(kPathNotFound, std::string(spec));
+      if (found.empty()) raise(kPathNotFound, std::string(dosSpec));
       host.push_back(found);
-      if (!isDirectory(joinHost(host, host.size()))) raise(kPathNotFound, std::string(spec));
+      if (!isDirectory(joinHost(host, host.size()))) raise(kPathNotFound, std::string(dosSpec));
     }
   }
   return joinHost(host, host.size());
 }
 
-// A specification that must name a file, not only a drive or folder.
-std::string resolveFile(std::string_view spec) {
-  SpecParts parts = splitSpec(spec);
-  if (parts.components.empty() || parts.components.back() == "..") raise(kBadFileName, std::string(spec));
-  return resolve(spec);
+// A file specification that must name a file, not only a drive or folder.
+std::string resolveFile(std::string_view dosSpec) {
+  SpecParts parts = splitSpec(dosSpec);
+  if (parts.components.empty() || parts.components.back() == "..") raise(kBadFileName, std::string(dosSpec));
+  return resolve(dosSpec);
 }
 
-// The folder of a specification in DOS form: "C:\\FILES\\UPLOADS".
+// The folder of a file specification in DOS form: "C:\\FILES\\UPLOADS".
 std::string dosFolderName(std::string_view folderSpec) {
   SpecParts parts = splitSpec(folderSpec);
   std::vector<std::string> names;
@@ -235,7 +235,7 @@ constexpr size_t kReadAhead = 128 * 1024;
 
 struct OpenFile {
   int fd = -1;
-  std::string spec;
+  std::string dosSpec;
   dev_t device = 0;
   ino_t inode = 0;
   bool shared = false;    // another handle has the same host file open
@@ -255,7 +255,7 @@ size_t readAt(OpenFile& file, uint64_t offset, char* buffer, size_t n) {
     ssize_t got = ::pread(file.fd, buffer + done, n - done, static_cast<off_t>(offset + done));
     if (got < 0) {
       if (errno == EINTR) continue;
-      raiseFromErrno(errno, "read " + file.spec);
+      raiseFromErrno(errno, "read " + file.dosSpec);
     }
     if (got == 0) break;
     done += static_cast<size_t>(got);
@@ -271,10 +271,10 @@ void writeAt(OpenFile& file, uint64_t offset, const char* buffer, size_t n) {
       if (errno == EINTR) continue;
       int error = errno;
       file.diskSize = std::max(file.diskSize, offset + done);
-      raiseFromErrno(error, "write " + file.spec);
+      raiseFromErrno(error, "write " + file.dosSpec);
     }
     // A write that puts nothing (it should not happen) is a full disk, not a loop.
-    if (put == 0) raise(kDiskFull, "write " + file.spec);
+    if (put == 0) raise(kDiskFull, "write " + file.dosSpec);
     done += static_cast<size_t>(put);
   }
   file.diskSize = std::max(file.diskSize, offset + n);
@@ -302,8 +302,8 @@ class RealPlatform : public Platform {
     }
   }
 
-  int open(std::string_view spec, OpenMode mode) override {
-    std::string path = resolveFile(spec);
+  int open(std::string_view dosSpec, OpenMode mode) override {
+    std::string path = resolveFile(dosSpec);
     int flags = O_CLOEXEC;
     switch (mode) {
       case OpenMode::read: flags |= O_RDONLY; break;
@@ -315,20 +315,20 @@ class RealPlatform : public Platform {
     do {
       fd = ::open(path.c_str(), flags, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) raiseFromErrno(errno, std::string(spec));
+    if (fd < 0) raiseFromErrno(errno, std::string(dosSpec));
     struct stat st;
     if (::fstat(fd, &st) != 0) {
       int error = errno;
       ::close(fd);
-      raiseFromErrno(error, std::string(spec));
+      raiseFromErrno(error, std::string(dosSpec));
     }
     if (S_ISDIR(st.st_mode)) {
       ::close(fd);
-      raise(kPathFileAccessError, std::string(spec) + " is a folder");
+      raise(kPathFileAccessError, std::string(dosSpec) + " is a folder");
     }
     OpenFile file;
     file.fd = fd;
-    file.spec = std::string(spec);
+    file.dosSpec = std::string(dosSpec);
     file.device = st.st_dev;
     file.inode = st.st_ino;
     file.diskSize = static_cast<uint64_t>(st.st_size);
@@ -358,7 +358,7 @@ class RealPlatform : public Platform {
     }
     int result = ::close(file.fd);
     if (shared) unshare(file);
-    if (result != 0 && errno != EINTR) raiseFromErrno(errno, "close " + file.spec);
+    if (result != 0 && errno != EINTR) raiseFromErrno(errno, "close " + file.dosSpec);
   }
 
   size_t read(int handle, uint64_t offset, void* buffer, size_t n) override {
@@ -424,23 +424,23 @@ class RealPlatform : public Platform {
     OpenFile& file = lookUp(handle);
     flushPending(file);
     struct stat st;
-    if (::fstat(file.fd, &st) != 0) raiseFromErrno(errno, "size " + file.spec);
+    if (::fstat(file.fd, &st) != 0) raiseFromErrno(errno, "size " + file.dosSpec);
     file.diskSize = static_cast<uint64_t>(st.st_size);
     return file.diskSize;
   }
 
-  bool exists(std::string_view spec) override {
+  bool exists(std::string_view dosSpec) override {
     try {
       struct stat st;
-      return ::stat(resolve(spec).c_str(), &st) == 0;
+      return ::stat(resolve(dosSpec).c_str(), &st) == 0;
     } catch (const DosError&) {
       return false;
     }
   }
 
-  void remove(std::string_view spec) override {
-    std::string path = resolveFile(spec);
-    if (::unlink(path.c_str()) != 0) raiseFromErrno(errno, "remove " + std::string(spec));
+  void remove(std::string_view dosSpec) override {
+    std::string path = resolveFile(dosSpec);
+    if (::unlink(path.c_str()) != 0) raiseFromErrno(errno, "remove " + std::string(dosSpec));
   }
 
   void rename(std::string_view from, std::string_view to) override {
@@ -460,10 +460,10 @@ class RealPlatform : public Platform {
     raiseFromErrno(error, "rename " + std::string(from) + " " + std::string(to));
   }
 
-  uint64_t freeBytes(std::string_view spec) override {
+  uint64_t freeBytes(std::string_view dosSpec) override {
     std::string folder;
     try {
-      SpecParts parts = splitSpec(spec);
+      SpecParts parts = splitSpec(dosSpec);
       folder = (!parts.absolute && parts.drive == 'C') ? currentDirectory() : driveRoot(parts.drive);
     } catch (const DosError&) {
       return 0;
@@ -475,19 +475,19 @@ class RealPlatform : public Platform {
 
   char currentDrive() override { return 'C'; }
 
-  DirListing listDirectory(std::string_view spec) override {
-    std::string_view folderSpec = spec, pattern = "*";
-    size_t start = spec.size() >= 2 && spec[1] == ':' ? 2 : 0;
-    size_t cut = spec.find_last_of("\\/");
-    std::string_view last = spec.substr(cut == std::string_view::npos || cut < start ? start : cut + 1);
+  DirListing listDirectory(std::string_view dosSpec) override {
+    std::string_view folderSpec = dosSpec, pattern = "*";
+    size_t start = dosSpec.size() >= 2 && dosSpec[1] == ':' ? 2 : 0;
+    size_t cut = dosSpec.find_last_of("\\/");
+    std::string_view last = dosSpec.substr(cut == std::string_view::npos || cut < start ? start : cut + 1);
     if (hasWildcard(last)) {
       pattern = last;
-      folderSpec = spec.substr(0, spec.size() - last.size());
+      folderSpec = dosSpec.substr(0, dosSpec.size() - last.size());
     }
     std::string folder = resolve(folderSpec);
-    if (!isDirectory(folder)) raise(kPathNotFound, std::string(spec));
+    if (!isDirectory(folder)) raise(kPathNotFound, std::string(dosSpec));
     DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) raiseFromErrno(errno, std::string(spec));
+    if (dir == nullptr) raiseFromErrno(errno, std::string(dosSpec));
     DirListing listing;
     listing.dosFolder = dosFolderName(folderSpec);
     while (dirent* entry = ::readdir(dir)) {
@@ -569,7 +569,7 @@ class RealPlatform : public Platform {
 
 }  // namespace
 
-std::string hostPath(std::string_view spec) { return resolve(spec); }
+std::string hostPath(std::string_view dosSpec) { return resolve(dosSpec); }
 
 std::unique_ptr<Platform> makeRealPlatform() {
   // A file-size limit then fails the write (error 61) instead of ending the program.

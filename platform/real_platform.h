@@ -29,6 +29,6 @@ std::unique_ptr<Platform> makeRealPlatform();
 // Host path for a DOS specification (the mapping above); an existing entry is
 // matched case-insensitively, a missing last component is kept as given.
 // Throws 76 for a missing folder, 71 for a drive that is not mounted.
-std::string hostPath(std::string_view spec);
+std::string hostPath(std::string_view dosSpec);
 
 }  // namespace dos

@@ -9,25 +9,25 @@
 
 namespace purge {
 
-std::string fileBase(std::string_view spec) { return std::string(spec.substr(0, spec.find('.'))); }
+std::string fileBase(std::string_view dosSpec) { return std::string(dosSpec.substr(0, dosSpec.find('.'))); }
 
-bool rebuildNamesItself(std::string_view spec) {
-  std::string base = fileBase(spec);
-  std::string own = common::upperCase(spec);
+bool rebuildNamesItself(std::string_view dosSpec) {
+  std::string base = fileBase(dosSpec);
+  std::string own = common::upperCase(dosSpec);
   return common::upperCase(base + ".old") == own || common::upperCase(base + ".new") == own;
 }
 
-uint64_t freeDiskBytes(RunState& state, std::string_view spec) {
+uint64_t freeDiskBytes(RunState& state, std::string_view dosSpec) {
   uint64_t free = 0;
   step(state, kLocationDriver, [&] {
-    size_t colon = spec.find(':');
+    size_t colon = dosSpec.find(':');
     if (colon == std::string_view::npos || colon == 0) {
-      free = state.platform->freeBytes(spec);
+      free = state.platform->freeBytes(dosSpec);
       return;
     }
     // The first character of the drive text names the drive, in either case.
-    std::string drive = common::upperCase(spec.substr(0, 1));
-    free = state.platform->freeBytes(drive + std::string(spec.substr(colon)));
+    std::string drive = common::upperCase(dosSpec.substr(0, 1));
+    free = state.platform->freeBytes(drive + std::string(dosSpec.substr(colon)));
   });
   return free;
 }
@@ -37,16 +37,16 @@ uint64_t bytesNeededForCopy(int64_t length) {
   return static_cast<uint64_t>(length / kRecordBytes) * kRecordBytes + kRecordBytes;
 }
 
-void prepareRebuild(RunState& state, std::string_view group1, std::string_view spec,
+void prepareRebuild(RunState& state, std::string_view group1, std::string_view dosSpec,
                     int64_t firstMessageRecord) {
   const bool messages = hasKeyword(group1, "MSG:");
   state.newFileError = 0;
-  if (!step(state, kLocationOutput, [&] { state.fileBase = fileBase(spec); })) return;
-  if (rebuildNamesItself(spec)) {
+  if (!step(state, kLocationOutput, [&] { state.fileBase = fileBase(dosSpec); })) return;
+  if (rebuildNamesItself(dosSpec)) {
     // Its backup or new file would be the file itself: deleting the backup or
     // creating the new file would destroy what is being purged.
     state.abortPurge = true;
-    consoleLine(state, "ABORTING PURGE ... the file  " + std::string(spec) + "  has the name of its own " +
+    consoleLine(state, "ABORTING PURGE ... the file  " + std::string(dosSpec) + "  has the name of its own " +
                            "backup (.old) or new file (.new); rename it before purging");
     consoleLine(state, "");
     return;
@@ -56,7 +56,7 @@ void prepareRebuild(RunState& state, std::string_view group1, std::string_view s
     std::string backup = state.fileBase + ".old";
     if (state.platform->exists(backup)) state.platform->remove(backup);
   });
-  uint64_t free = freeDiskBytes(state, spec);
+  uint64_t free = freeDiskBytes(state, dosSpec);
   int64_t length = messages ? state.messageFileBytes : state.usersFileBytes;
   if (bytesNeededForCopy(length) <= free) {
     buildNewFile(state, group1, firstMessageRecord);
@@ -69,7 +69,7 @@ void prepareRebuild(RunState& state, std::string_view group1, std::string_view s
     consoleLine(state, "");
     return;
   }
-  consoleLine(state, "Repacking  " + std::string(spec) + "  with  PACK in PLACE  mode");
+  consoleLine(state, "Repacking  " + std::string(dosSpec) + "  with  PACK in PLACE  mode");
   consoleLine(state, "");
   state.packInPlace = true;
 }
@@ -105,7 +105,7 @@ void buildNewFile(RunState& state, std::string_view group1, int64_t firstMessage
   }
 }
 
-bool replaceWithNew(RunState& state, std::string_view group1, std::string_view spec, int fileNumber,
+bool replaceWithNew(RunState& state, std::string_view group1, std::string_view dosSpec, int fileNumber,
                     std::string_view base, const std::function<void(int errorNumber)>& onError) {
   auto run = [&](auto&& fn) {
     try {
@@ -119,18 +119,18 @@ bool replaceWithNew(RunState& state, std::string_view group1, std::string_view s
   dos::RecordFile& purged = fileNumber == 1 ? state.messageFile : state.usersFile;
   const std::string backup = std::string(base) + ".old";
   return run([&] { dos::closeRecordFile(purged); }) && run([&] { dos::closeRecordFile(state.newFile); }) &&
-         run([&] { state.platform->rename(spec, backup); }) &&
-         run([&] { state.platform->rename(std::string(base) + ".new", spec); }) &&
+         run([&] { state.platform->rename(dosSpec, backup); }) &&
+         run([&] { state.platform->rename(std::string(base) + ".new", dosSpec); }) &&
          (!hasKeyword(group1, "K") || run([&] { state.platform->remove(backup); }));
 }
 
-ExchangeOutcome settleFailedExchange(RunState& state, std::string_view spec, std::string_view base) {
+ExchangeOutcome settleFailedExchange(RunState& state, std::string_view dosSpec, std::string_view base) {
   ExchangeOutcome outcome;
   outcome.exchanged = !state.platform->exists(std::string(base) + ".new");
   if (outcome.exchanged) return outcome;
   const std::string backup = std::string(base) + ".old";
-  if (!state.platform->exists(spec) && state.platform->exists(backup)) state.platform->rename(backup, spec);
-  outcome.fileInPlace = state.platform->exists(spec);
+  if (!state.platform->exists(dosSpec) && state.platform->exists(backup)) state.platform->rename(backup, dosSpec);
+  outcome.fileInPlace = state.platform->exists(dosSpec);
   return outcome;
 }
 

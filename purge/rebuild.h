@@ -17,18 +17,18 @@
 
 namespace purge {
 
-// The specification up to (not including) its first ".", anywhere in it; the
-// whole specification when it has none. "C:\\BBS.1\\MSGS" gives "C:\\BBS".
-std::string fileBase(std::string_view spec);
+// The file specification up to (not including) its first ".", anywhere in it; the
+// whole file specification when it has none. "C:\\BBS.1\\MSGS" gives "C:\\BBS".
+std::string fileBase(std::string_view dosSpec);
 
 // True when fileBase + ".old" or fileBase + ".new" names the file itself
 // (a message file called MSGS.OLD or msgs.new), names compared without case.
-bool rebuildNamesItself(std::string_view spec);
+bool rebuildNamesItself(std::string_view dosSpec);
 
-// Free bytes on the drive of the specification (the current drive without a
+// Free bytes on the drive of the file specification (the current drive without a
 // "X:"); 0 for a drive that does not exist or when the query fails (reported
 // under 2020).
-uint64_t freeDiskBytes(RunState& state, std::string_view spec);
+uint64_t freeDiskBytes(RunState& state, std::string_view dosSpec);
 
 // Bytes a new copy of a file of `length` bytes needs: its whole records plus one.
 uint64_t bytesNeededForCopy(int64_t length);
@@ -39,7 +39,7 @@ uint64_t bytesNeededForCopy(int64_t length);
 // lines). Refuses, setting abortPurge, when the backup or new name would be
 // the file's own. firstMessageRecord matters for the message file only.
 // A failed build leaves its DOS error number in newFileError.
-void prepareRebuild(RunState& state, std::string_view group1, std::string_view spec,
+void prepareRebuild(RunState& state, std::string_view group1, std::string_view dosSpec,
                     int64_t firstMessageRecord);
 
 // Creates fileBase + ".new" empty as file 2 and fills it: the message file's
@@ -53,7 +53,7 @@ void buildNewFile(RunState& state, std::string_view group1, int64_t firstMessage
 // with "K" deletes the backup. Stops at the first failed step, which goes to
 // onError, so the backup is never deleted unless the exchange completed.
 // Returns true when every step ran.
-bool replaceWithNew(RunState& state, std::string_view group1, std::string_view spec, int fileNumber,
+bool replaceWithNew(RunState& state, std::string_view group1, std::string_view dosSpec, int fileNumber,
                     std::string_view base, const std::function<void(int errorNumber)>& onError);
 
 // Where the files stand after replaceWithNew stopped at a failed step.
@@ -64,6 +64,6 @@ struct ExchangeOutcome {
 
 // Settles a failed exchange: unless exchanged, puts the backup back under the
 // file's name when that name is free. Platform failures are thrown.
-ExchangeOutcome settleFailedExchange(RunState& state, std::string_view spec, std::string_view base);
+ExchangeOutcome settleFailedExchange(RunState& state, std::string_view dosSpec, std::string_view base);
 
 }  // namespace purge

@@ -10,7 +10,7 @@ namespace {
 
 TEST(RebuildTest, FileBase) {
   struct Case {
-    const char* spec;
+    const char* dosSpec;
     const char* base;
   } cases[] = {
       {"MSGS", "MSGS"},
@@ -19,12 +19,12 @@ TEST(RebuildTest, FileBase) {
       {"MSGS.", "MSGS"},
       {".MSG", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(fileBase(c.spec), c.base) << c.spec;
+  for (const Case& c : cases) EXPECT_EQ(fileBase(c.dosSpec), c.base) << c.dosSpec;
 }
 
 TEST(RebuildTest, BackupOrNewNameThatIsTheFileItself) {
-  for (const char* spec : {"MSGS.OLD", "msgs.old", "C:\\BBS\\MSGS.New", "X.NEW"}) EXPECT_TRUE(rebuildNamesItself(spec)) << spec;
-  for (const char* spec : {"MSGS", "MSGS.DAT", "MSGS.OLDER", "C:\\BBS.OLD\\MSGS"}) EXPECT_FALSE(rebuildNamesItself(spec)) << spec;
+  for (const char* dosSpec : {"MSGS.OLD", "msgs.old", "C:\\BBS\\MSGS.New", "X.NEW"}) EXPECT_TRUE(rebuildNamesItself(dosSpec)) << dosSpec;
+  for (const char* dosSpec : {"MSGS", "MSGS.DAT", "MSGS.OLDER", "C:\\BBS.OLD\\MSGS"}) EXPECT_FALSE(rebuildNamesItself(dosSpec)) << dosSpec;
 }
 
 TEST(RebuildTest, SpaceNeededIsTheWholeRecordsPlusOne) {
@@ -48,13 +48,13 @@ class PrepareRebuildTest : public ::testing::Test {
   }
   void TearDown() override { common::consoleClose(state.console); }
 
-  void openMessages(const std::string& spec, const std::string& bytes) {
-    fake.files[dos::FakePlatform::normalise(spec)] = bytes;
-    state.messageFile = dos::openRecordFile(fake, spec, 128);
+  void openMessages(const std::string& dosSpec, const std::string& bytes) {
+    fake.files[dos::FakePlatform::normalise(dosSpec)] = bytes;
+    state.messageFile = dos::openRecordFile(fake, dosSpec, 128);
     state.messageFileBytes = static_cast<int64_t>(bytes.size());
   }
-  std::string& file(const std::string& spec) { return fake.files[dos::FakePlatform::normalise(spec)]; }
-  bool hasFile(const std::string& spec) { return fake.files.count(dos::FakePlatform::normalise(spec)) != 0; }
+  std::string& file(const std::string& dosSpec) { return fake.files[dos::FakePlatform::normalise(dosSpec)]; }
+  bool hasFile(const std::string& dosSpec) { return fake.files.count(dos::FakePlatform::normalise(dosSpec)) != 0; }
 };
 
 TEST_F(PrepareRebuildTest, ExactlyEnoughRoomBuildsTheNewFile) {

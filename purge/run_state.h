@@ -70,7 +70,7 @@ struct RunState {
   int16_t deleteDays = 0;   // 0: no purge by age
   bool packInPlace = false;
   bool abortPurge = false;
-  std::string fileBase;     // the purged file's specification up to its first "."
+  std::string fileBase;     // the purged file's file specification up to its first "."
   int newFileError = 0;     // DOS error number that stopped buildNewFile; 0 when built
 
   // Run-wide: the exclusion lists only grow from Command to Command.

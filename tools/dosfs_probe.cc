@@ -2,16 +2,16 @@
 // tests of the platform. Each command prints its result; a failure prints
 // "error N" (the DOS error number) and exits with status 1.
 //
-//   dosfs-probe path SPEC              the host path of SPEC
-//   dosfs-probe exists SPEC            "yes" or "no"
-//   dosfs-probe cat SPEC               the file's lines, each ended by LF
-//   dosfs-probe append SPEC TEXT...    each TEXT as a CR LF line at the end
-//   dosfs-probe records SPEC COUNT     COUNT 128-byte records ("record N"), then close
-//   dosfs-probe record SPEC N          record N of SPEC, NUL bytes shown as "."
-//   dosfs-probe free SPEC              free bytes of SPEC's drive
+//   dosfs-probe path DOSNAME              the host path of DOSNAME
+//   dosfs-probe exists DOSNAME            "yes" or "no"
+//   dosfs-probe cat DOSNAME               the file's lines, each ended by LF
+//   dosfs-probe append DOSNAME TEXT...    each TEXT as a CR LF line at the end
+//   dosfs-probe records DOSNAME COUNT     COUNT 128-byte records ("record N"), then close
+//   dosfs-probe record DOSNAME N          record N of DOSNAME, NUL bytes shown as "."
+//   dosfs-probe free DOSNAME              free bytes of DOSNAME's drive
 //   dosfs-probe rename FROM TO
-//   dosfs-probe remove SPEC
-//   dosfs-probe list SPEC              the folder in DOS form, then one entry a line
+//   dosfs-probe remove DOSNAME
+//   dosfs-probe list DOSNAME              the folder in DOS form, then one entry a line
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -29,7 +29,7 @@ using dos::FakeCall;
 using dos::kFakeCalls;
 using dos::logIndexOfCall;
 
-std::string key(std::string_view spec) { return dos::FakePlatform::normalise(spec); }
+std::string key(std::string_view dosSpec) { return dos::FakePlatform::normalise(dosSpec); }
 
 // A message file with something of everything the pass meets: messages kept
 // and purged (killed, too old), a damaged record, a message longer than the

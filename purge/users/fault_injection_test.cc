@@ -30,7 +30,7 @@ using dos::FakeCall;
 using dos::kFakeCalls;
 using dos::loggedCall;
 
-std::string key(std::string_view spec) { return dos::FakePlatform::normalise(spec); }
+std::string key(std::string_view dosSpec) { return dos::FakePlatform::normalise(dosSpec); }
 
 // Twenty slots: active, exempt, locked-out and purged users, a NEWUSER slot,
 // a deleted-user marker and a record without a valid date.

@@ -63,7 +63,7 @@ expect_same locations.txt LIDX.DEF "LIDX.DEF"
 grep -q '^Processing filespec C:\\UP$' screen.txt || fail "filespec not shown"
 [ "$(grep -n '^Processing' screen.txt | cut -d: -f2-)" = "Processing filespec C:\UP
 Processing file list MIXED.LST
-Processing file list SECOND.LST" ] || fail "listings not in the order: specifications, then lists"
+Processing file list SECOND.LST" ] || fail "listings not in the order: file specifications, then lists"
 
 # A file list that does not exist stops the run; what was written stays.
 config '/FILEDIR=second.lst' '/FILEDIR=gone.lst' '/FILEDIR=mixed.lst'

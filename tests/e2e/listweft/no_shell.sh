@@ -27,7 +27,7 @@ expect_size FIDX.DEF 0
 # header alone gives the location.
 loc_rec 'C:\FILES\' > want.txt
 expect_same want.txt LIDX.DEF "LIDX.DEF"
-[ "$(grep -c '^Processing filespec ' screen.txt)" = 8 ] || fail "not every specification was processed"
+[ "$(grep -c '^Processing filespec ' screen.txt)" = 8 ] || fail "not every file specification was processed"
 grep -q 'File not found' 'IDX.$$$' && fail "work file holds a File not found line"
 [ -f files/game.zip ] || fail "the listed folder changed"
 

@@ -8,7 +8,7 @@ mkdir -p Sub/deeper
 printf 'one\r\ntwo\n' >Sub/file.txt
 printf 'x' >msgs.dat
 
-# A specification in capitals finds the lower-case file.
+# A file specification in capitals finds the lower-case file.
 [ "$(probe cat 'SUB\FILE.TXT')" = $'one\ntwo' ] || fail "capitals do not find Sub/file.txt"
 [ "$(probe cat 'c:sub/File.Txt')" = $'one\ntwo' ] || fail "C: with a relative path"
 [ "$(probe exists MSGS.DAT)" = yes ] || fail "MSGS.DAT does not find msgs.dat"

@@ -1,11 +1,11 @@
 // splitFileSpec, stripTrailing and the listing-line classifier over arbitrary
 // text.
 //
-// Besides not crashing: the specification comes back in capitals without
+// Besides not crashing: the file specification comes back in capitals without
 // trailing backslashes; the directory part is empty or ends in ":" or "\";
 // the name holds no backslash; the extension is empty or "." and one to three
 // characters; and splitting the parts put together again gives the same parts
-// (for a specification that has a name and no doubled backslashes).
+// (for a file specification that has a name and no doubled backslashes).
 // stripTrailing leaves a prefix that does not end in the character, the rest
 // being only that character. A listing line that is no noise gives a
 // directory or an entry name that is not empty.
@@ -26,10 +26,10 @@ bool sameParts(const FileSpecParts& a, const FileSpecParts& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text = fuzz::asText(data, size);
 
-  std::string spec(text);
-  const FileSpecParts parts = fileindex::splitFileSpec(spec);
-  for (char c : spec) check(!(c >= 'a' && c <= 'z'), "the specification in capitals");
-  check(spec.empty() || spec.back() != '\\', "no trailing backslash");
+  std::string dosSpec(text);
+  const FileSpecParts parts = fileindex::splitFileSpec(dosSpec);
+  for (char c : dosSpec) check(!(c >= 'a' && c <= 'z'), "the file specification in capitals");
+  check(dosSpec.empty() || dosSpec.back() != '\\', "no trailing backslash");
   check(parts.dirPart.empty() || parts.dirPart.back() == ':' || parts.dirPart.back() == '\\',
         "the directory part ends in : or \\");
   check(parts.baseName.find('\\') == std::string::npos, "the name holds no backslash");
@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "the extension is . and one to three characters");
   // Doubled backslashes stay in the directory part as they stand, and a
   // directory without a name loses its trailing backslash, so only a
-  // specification with a name and without doubled backslashes splits the same
+  // file specification with a name and without doubled backslashes splits the same
   // when put together again.
-  if (spec.find("\\\\") == std::string::npos && !(parts.baseName.empty() && parts.extension.empty())) {
+  if (dosSpec.find("\\\\") == std::string::npos && !(parts.baseName.empty() && parts.extension.empty())) {
     std::string joined = parts.dirPart + parts.baseName + parts.extension;
     check(sameParts(fileindex::splitFileSpec(joined), parts), "the parts put together split the same");
   }
