@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,25 @@ inline void check(bool holds, const char* what) {
   if (holds) return;
   std::fprintf(stderr, "fuzz property broken: %s\n", what);
   std::abort();
+}
+
+// To study one input of a bx-sweep target: with FUZZ_SHOW=FOLDER in the
+// environment, prints the command and what the run showed, and leaves the
+// input file as ORIGINAL and every file after the run in FOLDER.
+inline void showRun(const std::string& command, const std::string& output, const std::string& original,
+                    const std::map<std::string, std::string>& files, const std::string& originalKey) {
+  const char* folder = std::getenv("FUZZ_SHOW");
+  if (folder == nullptr) return;
+  std::fprintf(stderr, "command: %s\n%s\n", command.c_str(), output.c_str());
+  auto save = [&](const std::string& name, const std::string& bytes) {
+    std::string path = std::string(folder) + "/" + name.substr(3);
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+    }
+  };
+  save(originalKey, original);
+  for (const auto& [name, bytes] : files) save(name, bytes);
 }
 
 }  // namespace fuzz

@@ -86,20 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string command = "MSGS /MSG:" + g1 + "/" + g2 + "/" + g3;
   purge::runBxSweep(platform, {command});
-  if (const char* folder = std::getenv("FUZZ_SHOW")) {
-    // To study one input: FUZZ_SHOW=FOLDER build-fuzz/fuzz/fuzz-message-purge INPUT
-    // shows the run and leaves the files before and after in FOLDER.
-    std::fprintf(stderr, "command: %s\n%s\n", command.c_str(), platform.output.c_str());
-    auto save = [&](const std::string& name, const std::string& bytes) {
-      std::string path = std::string(folder) + "/" + name.substr(3);
-      if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-      }
-    };
-    save(key("ORIGINAL"), original);
-    for (const auto& [name, bytes] : platform.files) save(name, bytes);
-  }
+  // FUZZ_SHOW=FOLDER build-fuzz/fuzz/fuzz-message-purge INPUT shows one run.
+  fuzz::showRun(command, platform.output, original, platform.files, key("ORIGINAL"));
 
   // Only the files the Command names.
   const std::set<std::string> allowed = {key("MSGS"), key("MSGS.OLD"), key("MSGS.NEW"), key("B-SWEEP.LOG"),

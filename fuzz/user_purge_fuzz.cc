@@ -83,20 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform.files[key("MSGS")] = messages;
   const std::string command = "USERS /USR:" + g1 + "/" + g2 + "/" + g3;
   purge::runBxSweep(platform, {command});
-  if (const char* folder = std::getenv("FUZZ_SHOW")) {
-    // To study one input: FUZZ_SHOW=FOLDER build-fuzz/fuzz/fuzz-user-purge INPUT
-    // shows the run and leaves the files before and after in FOLDER.
-    std::fprintf(stderr, "command: %s\n%s\n", command.c_str(), platform.output.c_str());
-    auto save = [&](const std::string& name, const std::string& bytes) {
-      std::string path = std::string(folder) + "/" + name.substr(3);
-      if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-      }
-    };
-    save(key("ORIGINAL"), original);
-    for (const auto& [name, bytes] : platform.files) save(name, bytes);
-  }
+  // FUZZ_SHOW=FOLDER build-fuzz/fuzz/fuzz-user-purge INPUT shows one run.
+  fuzz::showRun(command, platform.output, original, platform.files, key("ORIGINAL"));
 
   const std::set<std::string> allowed = {key("USERS"), key("USERS.OLD"), key("USERS.NEW"), key("MSGS"),
                                          key("B-SWEEP.LOG")};
