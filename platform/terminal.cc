@@ -32,9 +32,10 @@ bool inputEnded = false;
 
 // Output to a pipe or a file is gathered here and written in large pieces:
 // a purge shows a line per message, and a system call per line would cost
-// more than the purge itself. It goes out when the piece is full, when the
-// oldest byte in it has waited 50 ms, before every keyboard wait, at the end
-// and on a terminating signal. A terminal gets every write at once.
+// more than the purge itself. It goes out when the piece is full, at a write
+// that finds its oldest byte 50 ms old (there is no timer: a pipe may see the
+// last line late while long silent work runs), before every keyboard wait, at
+// the end and on a terminating signal. A terminal gets every write at once.
 char outputBuffer[64 * 1024];
 size_t outputUsed = 0;
 long long outputSince = 0;  // monotonic milliseconds of the oldest waiting byte
