@@ -79,7 +79,10 @@ int FakePlatform::open(std::string_view dosSpec, OpenMode mode) {
   auto it = files.find(key);
   if (it == files.end()) {
     if (mode == OpenMode::read) raise(kFileNotFound, key);
+    if (mode == OpenMode::createNew && links.count(key) != 0) raise(kFileAlreadyExists, key);
     files[key];
+  } else if (mode == OpenMode::createNew) {
+    raise(kFileAlreadyExists, key);
   } else if (mode == OpenMode::create) {
     it->second.clear();
   }
@@ -123,6 +126,39 @@ void FakePlatform::flush(int handle) {
   if (handles_.find(handle) == handles_.end()) raise(kBadFileNumber, "flush");
 }
 
+const std::string& FakePlatform::handleName(int handle, const char* call) {
+  auto h = handles_.find(handle);
+  if (h == handles_.end()) raise(kBadFileNumber, call);
+  return h->second;
+}
+
+void FakePlatform::sync(int handle) { log.push_back("sync " + handleName(handle, "sync")); }
+
+void FakePlatform::syncFolder(std::string_view dosSpec) { log.push_back("syncfolder " + folderOf(normalise(dosSpec))); }
+
+int FakePlatform::lock(int handle) {
+  const std::string& key = handleName(handle, "lock");
+  log.push_back("lock " + key);
+  if (lockedElsewhere.count(key) != 0) raise(kPermissionDenied, key + ": in use by another process");
+  for (const auto& [id, name] : locks) {
+    if (name == key) raise(kPermissionDenied, key + ": locked already");
+  }
+  int id = nextLock_++;
+  locks[id] = key;
+  return id;
+}
+
+void FakePlatform::unlock(int lockId) { locks.erase(lockId); }
+
+void FakePlatform::copyIdentity(int fromHandle, int toHandle) {
+  log.push_back("identity " + handleName(fromHandle, "identity") + " " + handleName(toHandle, "identity"));
+}
+
+unsigned FakePlatform::linkCount(int handle) {
+  auto it = linkCounts.find(handleName(handle, "links"));
+  return it == linkCounts.end() ? 1 : it->second;
+}
+
 uint64_t FakePlatform::size(int handle) {
   auto h = handles_.find(handle);
   if (h == handles_.end()) raise(kBadFileNumber, "size");
@@ -151,6 +187,58 @@ void FakePlatform::rename(std::string_view from, std::string_view to) {
   for (auto& [handle, name] : handles_) {
     if (name == source) name = target;
   }
+}
+
+void FakePlatform::replace(std::string_view from, std::string_view to) {
+  std::string source = normalise(from), target = normalise(to);
+  log.push_back("replace " + source + " " + target);
+  if (++renames == failRenameAt) raise(failRenameError, "rename " + source);
+  auto it = files.find(source);
+  if (it == files.end()) raise(kFileNotFound, source);
+  std::string bytes = std::move(it->second);
+  files.erase(it);
+  files[target] = std::move(bytes);
+  for (auto& [handle, name] : handles_) {
+    if (name == source) name = target;
+  }
+}
+
+void FakePlatform::exchange(std::string_view a, std::string_view b) {
+  std::string first = normalise(a), second = normalise(b);
+  log.push_back("exchange " + first + " " + second);
+  if (++renames == failRenameAt) raise(failRenameError, "exchange " + first);
+  if (!canExchange) raise(kIllegalFunctionCall, "exchange " + first);
+  auto one = files.find(first), two = files.find(second);
+  if (one == files.end()) raise(kFileNotFound, first);
+  if (two == files.end()) raise(kFileNotFound, second);
+  std::swap(one->second, two->second);
+  for (auto& [handle, name] : handles_) {
+    if (name == first)
+      name = second;
+    else if (name == second)
+      name = first;
+  }
+}
+
+void FakePlatform::link(std::string_view from, std::string_view to) {
+  std::string source = normalise(from), target = normalise(to);
+  log.push_back("link " + source + " " + target);
+  if (++renames == failRenameAt) raise(failRenameError, "link " + source);
+  auto it = files.find(source);
+  if (it == files.end()) raise(kFileNotFound, source);
+  if (files.count(target) != 0) raise(kFileAlreadyExists, target);
+  // A copy: the fake keeps no shared content, and callers only read a backup.
+  files[target] = it->second;
+}
+
+std::string FakePlatform::followLinks(std::string_view dosSpec) {
+  std::string spec(dosSpec);
+  for (int hops = 0; hops < 40; ++hops) {
+    auto it = links.find(normalise(spec));
+    if (it == links.end()) return spec;
+    spec = it->second;
+  }
+  raise(kPathFileAccessError, std::string(dosSpec) + ": too many symbolic links");
 }
 
 uint64_t FakePlatform::freeBytes(std::string_view dosSpec) {

@@ -39,6 +39,17 @@ class FakePlatform : public Platform {
   // Writes that would take the disk past this many bytes in all fail with 61.
   uint64_t diskCapacity = UINT64_MAX;
 
+  // Files (normalised names) another process holds locked: lock() fails with 70.
+  std::set<std::string> lockedElsewhere;
+  std::map<int, std::string> locks;  // lock id -> normalised name, while held
+  // Symbolic links: normalised name -> the file specification it leads to.
+  std::map<std::string, std::string> links;
+  // Names with more than one link, and their count.
+  std::map<std::string, unsigned> linkCounts;
+  bool canExchange = true;  // false: exchange() fails with 5, as on a file system without it
+  // What sync() and syncFolder() put on the disk: "sync C:\X", "syncfolder C:\X".
+  // These go to `log` too, in order with the other calls.
+
   static std::string normalise(std::string_view dosSpec);  // the key in `files`
   size_t openHandles() const { return handles_.size(); }
 
@@ -48,10 +59,20 @@ class FakePlatform : public Platform {
   size_t read(int handle, uint64_t offset, void* buffer, size_t n) override;
   void write(int handle, uint64_t offset, const void* buffer, size_t n) override;
   void flush(int handle) override;
+  void sync(int handle) override;
+  void syncFolder(std::string_view dosSpec) override;
   uint64_t size(int handle) override;
+  int lock(int handle) override;
+  void unlock(int lockId) override;
+  void copyIdentity(int fromHandle, int toHandle) override;
+  unsigned linkCount(int handle) override;
   bool exists(std::string_view dosSpec) override;
   void remove(std::string_view dosSpec) override;
   void rename(std::string_view from, std::string_view to) override;
+  void replace(std::string_view from, std::string_view to) override;
+  void exchange(std::string_view a, std::string_view b) override;
+  void link(std::string_view from, std::string_view to) override;
+  std::string followLinks(std::string_view dosSpec) override;
   uint64_t freeBytes(std::string_view dosSpec) override;
   char currentDrive() override;
   DirListing listDirectory(std::string_view dosSpec) override;
@@ -67,6 +88,8 @@ class FakePlatform : public Platform {
  private:
   std::map<int, std::string> handles_;  // handle -> normalised name
   int nextHandle_ = 1;
+  int nextLock_ = 1;
+  const std::string& handleName(int handle, const char* call);
 };
 
 }  // namespace dos

@@ -23,7 +23,10 @@ enum class OpenMode {
   readWrite,  // random access; created (empty) when missing, content kept
   append,     // sequential text output at the end; created when missing
   create,     // created, or truncated to 0 bytes when it exists
+  createNew,  // created exclusively: 58 when any entry, a link too, has the name
 };
+// Every mode refuses what is not a regular file (a folder, a FIFO, a device)
+// with 75, at once: nothing ever waits for a writer or reader to appear.
 
 struct DateTime {
   int year = 0, month = 0, day = 0;       // 4-digit year, 1-12, 1-31
@@ -63,13 +66,45 @@ class Platform {
   // surface at a later write, at flush or at close, never silently.
   virtual void write(int handle, uint64_t offset, const void* buffer, size_t n) = 0;
   virtual void flush(int handle) = 0;
+  // flush(), then has the host put the file's data on the disk (fsync): once
+  // it returns, a power cut keeps what was written.
+  virtual void sync(int handle) = 0;
+  // Puts the entries of the folder holding dosSpec on the disk, so that files
+  // created, renamed or deleted there stay so after a power cut.
+  virtual void syncFolder(std::string_view dosSpec) = 0;
   virtual uint64_t size(int handle) = 0;
+
+  // ---- Locks and identity of open files.
+  // Takes an exclusive lock on the open file, of both kinds other Linux tools
+  // take (flock and an open-file-description fcntl lock), without waiting.
+  // Throws 70 when another process (or another handle) holds either, or when
+  // dosSpec no longer names the open file (it was renamed in between). The
+  // lock outlives close(handle) and holds until unlock(returned id).
+  virtual int lock(int handle) = 0;
+  virtual void unlock(int lockId) = 0;
+  // Gives the file open as `to` the permission bits of the one open as
+  // `from`, and its owner and group as far as the process may set them.
+  virtual void copyIdentity(int fromHandle, int toHandle) = 0;
+  // How many names (hard links) the open file has.
+  virtual unsigned linkCount(int handle) = 0;
 
   virtual bool exists(std::string_view dosSpec) = 0;
   virtual void remove(std::string_view dosSpec) = 0;  // 53 when missing
   // 53 when `from` is missing, 58 when `to` names an existing entry (as on
   // DOS, a rename never replaces a file).
   virtual void rename(std::string_view from, std::string_view to) = 0;
+  // Renames `from` to `to`, replacing a file of that name in one step (a
+  // reader of `to` sees the old file or the new one, never none).
+  virtual void replace(std::string_view from, std::string_view to) = 0;
+  // Swaps the files of two existing names in one step. 5 where the file
+  // system cannot (the caller then takes another way).
+  virtual void exchange(std::string_view a, std::string_view b) = 0;
+  // A second name for an existing file (a hard link); 58 when `to` exists.
+  virtual void link(std::string_view from, std::string_view to) = 0;
+  // The file specification of the file that dosSpec names once symbolic links
+  // in its last component are followed; dosSpec itself when it is no link.
+  // 75 when the link's target lies on no mounted drive.
+  virtual std::string followLinks(std::string_view dosSpec) = 0;
 
   // Free bytes on the drive that the file specification names (the current drive
   // when it names none); 0 for a drive that does not exist.

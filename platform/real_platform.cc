@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -211,6 +212,91 @@ std::string dosFolderName(std::string_view folderSpec) {
   return result;
 }
 
+// Every drive letter the table mounts, C: first (it always exists).
+std::vector<char> mountedDrives() {
+  std::vector<char> drives{'C'};
+  if (const char* table = std::getenv("DOSDRIVES")) {
+    for (std::string_view rest(table); !rest.empty();) {
+      size_t cut = rest.find(';');
+      std::string_view entry = rest.substr(0, cut);
+      rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
+      while (!entry.empty() && entry.front() == ' ') entry.remove_prefix(1);
+      if (entry.empty()) continue;
+      char d = upperLetter(entry[0]);
+      if (d >= 'A' && d <= 'Z' && std::find(drives.begin(), drives.end(), d) == drives.end()) drives.push_back(d);
+    }
+  }
+  return drives;
+}
+
+std::string canonicalFolder(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return {};
+  std::string result(real);
+  std::free(real);
+  return result;
+}
+
+// The DOS form of a host file: the drive whose folder holds it (the drive of
+// `preferred` first), then its path below that folder. Empty when no drive
+// holds it.
+std::string dosSpecOfHostFile(const std::string& hostFile, char preferred) {
+  size_t cut = hostFile.rfind('/');
+  std::string folder = canonicalFolder(cut == 0 ? "/" : hostFile.substr(0, cut));
+  std::string name = hostFile.substr(cut + 1);
+  if (folder.empty()) return {};
+  std::vector<char> drives = mountedDrives();
+  std::stable_partition(drives.begin(), drives.end(), [&](char d) { return d == preferred; });
+  for (char drive : drives) {
+    std::string root;
+    try {
+      root = canonicalFolder(driveRoot(drive));
+    } catch (const DosError&) {
+      continue;
+    }
+    if (root.empty()) continue;
+    std::string below;
+    if (root == "/") {
+      below = folder;
+    } else if (folder == root) {
+      below = "/";
+    } else if (folder.compare(0, root.size() + 1, root + "/") == 0) {
+      below = folder.substr(root.size());
+    } else {
+      continue;
+    }
+    std::string spec{drive, ':'};
+    for (char c : below) spec += c == '/' ? '\\' : c;
+    if (spec.back() != '\\') spec += '\\';
+    return spec + name;
+  }
+  return {};
+}
+
+// Follows the symbolic links of the last component of a file specification.
+std::string followLinkSpec(std::string_view dosSpec) {
+  std::string path = resolveFile(dosSpec);
+  bool followed = false;
+  for (int hops = 0;; ++hops) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    if (hops == 40) raise(kPathFileAccessError, std::string(dosSpec) + ": too many symbolic links", ELOOP);
+    std::string target(static_cast<size_t>(st.st_size) + 256, '\0');
+    ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0) raiseFromErrno(errno, std::string(dosSpec));
+    target.resize(static_cast<size_t>(length));
+    if (target.empty()) break;
+    if (target.front() != '/') target = path.substr(0, path.rfind('/') + 1) + target;
+    path = target;
+    followed = true;
+  }
+  if (!followed) return std::string(dosSpec);
+  SpecParts parts = splitSpec(dosSpec);
+  std::string spec = dosSpecOfHostFile(path, parts.drive);
+  if (spec.empty()) raise(kPathFileAccessError, std::string(dosSpec) + ": its link leads off every mounted drive, to " + path);
+  return spec;
+}
+
 DateTime localDateTime(time_t seconds, long nanoseconds) {
   std::tm t{};
   ::localtime_r(&seconds, &t);
@@ -292,6 +378,7 @@ void flushPending(OpenFile& file) {
 class RealPlatform : public Platform {
  public:
   ~RealPlatform() override {
+    for (auto& [id, holder] : locks_) ::close(holder);
     for (auto& [handle, file] : files_) {
       try {
         flushPending(file);
@@ -304,28 +391,44 @@ class RealPlatform : public Platform {
 
   int open(std::string_view dosSpec, OpenMode mode) override {
     std::string path = resolveFile(dosSpec);
-    int flags = O_CLOEXEC;
+    // O_NONBLOCK: a FIFO or a device named as a file is refused below
+    // instead of waiting for the other end.
+    int flags = O_CLOEXEC | O_NONBLOCK;
     switch (mode) {
       case OpenMode::read: flags |= O_RDONLY; break;
       case OpenMode::readWrite:
       case OpenMode::append: flags |= O_RDWR | O_CREAT; break;
-      case OpenMode::create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+      case OpenMode::create: flags |= O_RDWR | O_CREAT; break;
+      case OpenMode::createNew: flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW; break;
     }
     int fd;
     do {
       fd = ::open(path.c_str(), flags, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) raiseFromErrno(errno, std::string(dosSpec));
+    if (fd < 0) {
+      // A FIFO without a reader answers a write-only open so; it is no file.
+      if (errno == ENXIO) raise(kPathFileAccessError, std::string(dosSpec) + ": not a regular file", errno);
+      raiseFromErrno(errno, std::string(dosSpec));
+    }
     struct stat st;
     if (::fstat(fd, &st) != 0) {
       int error = errno;
       ::close(fd);
       raiseFromErrno(error, std::string(dosSpec));
     }
-    if (S_ISDIR(st.st_mode)) {
+    if (!S_ISREG(st.st_mode)) {
       ::close(fd);
-      raise(kPathFileAccessError, std::string(dosSpec) + " is a folder");
+      raise(kPathFileAccessError,
+            std::string(dosSpec) + (S_ISDIR(st.st_mode) ? ": is a folder" : ": not a regular file"), EISDIR);
     }
+    // Truncated only once it is known to be a regular file.
+    if (mode == OpenMode::create && st.st_size != 0 && ::ftruncate(fd, 0) != 0) {
+      int error = errno;
+      ::close(fd);
+      raiseFromErrno(error, std::string(dosSpec));
+    }
+    if (mode == OpenMode::create) st.st_size = 0;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     OpenFile file;
     file.fd = fd;
     file.dosSpec = std::string(dosSpec);
@@ -420,6 +523,88 @@ class RealPlatform : public Platform {
 
   void flush(int handle) override { flushPending(lookUp(handle)); }
 
+  void sync(int handle) override {
+    OpenFile& file = lookUp(handle);
+    flushPending(file);
+    while (::fsync(file.fd) != 0) {
+      if (errno != EINTR) raiseFromErrno(errno, "sync " + file.dosSpec);
+    }
+  }
+
+  void syncFolder(std::string_view dosSpec) override {
+    std::string path = resolveFile(dosSpec);
+    std::string folder = path.substr(0, path.rfind('/'));
+    if (folder.empty()) folder = "/";
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) raiseFromErrno(errno, "sync folder of " + std::string(dosSpec));
+    int result;
+    do {
+      result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    int error = errno;
+    ::close(fd);
+    // Some file systems cannot sync a folder; their entries are as safe as they get.
+    if (result != 0 && error != EINVAL && error != EROFS) raiseFromErrno(error, "sync folder of " + std::string(dosSpec));
+  }
+
+  int lock(int handle) override {
+    OpenFile& file = lookUp(handle);
+    // The lock lives on a second descriptor of the same open file, so that it
+    // holds after the handle is closed (a file is closed before it is renamed).
+    int holder = ::fcntl(file.fd, F_DUPFD_CLOEXEC, 0);
+    if (holder < 0) raiseFromErrno(errno, "lock " + file.dosSpec);
+    auto refuse = [&](int error, const std::string& why) {
+      ::close(holder);
+      raise(kPermissionDenied, file.dosSpec + why, error);
+    };
+    if (::flock(holder, LOCK_EX | LOCK_NB) != 0) refuse(errno, ": in use by another process (flock)");
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    if (::fcntl(holder, F_OFD_SETLK, &range) != 0) refuse(errno, ": in use by another process (fcntl lock)");
+    // Locked, but perhaps only after another run renamed the file away: the
+    // name must still lead to this very file.
+    struct stat byName, byHandle;
+    if (::fstat(holder, &byHandle) != 0) refuse(errno, ": " + std::string(std::strerror(errno)));
+    std::string path;
+    try {
+      path = resolveFile(file.dosSpec);
+    } catch (const DosError& error) {
+      refuse(error.hostErrno, ": renamed while it was being locked");
+    }
+    if (::stat(path.c_str(), &byName) != 0 || byName.st_dev != byHandle.st_dev || byName.st_ino != byHandle.st_ino)
+      refuse(EAGAIN, ": renamed while it was being locked");
+    int id = nextLock_++;
+    locks_[id] = holder;
+    return id;
+  }
+
+  void unlock(int lockId) override {
+    auto it = locks_.find(lockId);
+    if (it == locks_.end()) return;
+    ::close(it->second);  // both locks go with the last descriptor
+    locks_.erase(it);
+  }
+
+  void copyIdentity(int fromHandle, int toHandle) override {
+    OpenFile& from = lookUp(fromHandle);
+    OpenFile& to = lookUp(toHandle);
+    struct stat st;
+    if (::fstat(from.fd, &st) != 0) raiseFromErrno(errno, "identity of " + from.dosSpec);
+    // Owner and group first (a change of owner clears set-id bits), each only
+    // as far as the process may: an owner who is no root can still give the
+    // group of the original when it is one of the owner's groups.
+    if (::fchown(to.fd, st.st_uid, st.st_gid) != 0) (void)::fchown(to.fd, static_cast<uid_t>(-1), st.st_gid);
+    if (::fchmod(to.fd, st.st_mode & 07777) != 0) raiseFromErrno(errno, "mode of " + to.dosSpec);
+  }
+
+  unsigned linkCount(int handle) override {
+    OpenFile& file = lookUp(handle);
+    struct stat st;
+    if (::fstat(file.fd, &st) != 0) raiseFromErrno(errno, "links of " + file.dosSpec);
+    return static_cast<unsigned>(st.st_nlink);
+  }
+
   uint64_t size(int handle) override {
     OpenFile& file = lookUp(handle);
     flushPending(file);
@@ -459,6 +644,32 @@ class RealPlatform : public Platform {
     }
     raiseFromErrno(error, "rename " + std::string(from) + " " + std::string(to));
   }
+
+  void replace(std::string_view from, std::string_view to) override {
+    std::string source = resolveFile(from);
+    std::string target = resolveFile(to);
+    if (::rename(source.c_str(), target.c_str()) != 0)
+      raiseFromErrno(errno, "rename " + std::string(from) + " " + std::string(to));
+  }
+
+  void exchange(std::string_view a, std::string_view b) override {
+    std::string first = resolveFile(a);
+    std::string second = resolveFile(b);
+    if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0) return;
+    int error = errno;
+    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)
+      raise(kIllegalFunctionCall, "exchange " + std::string(a) + " " + std::string(b) + ": not on this file system", error);
+    raiseFromErrno(error, "exchange " + std::string(a) + " " + std::string(b));
+  }
+
+  void link(std::string_view from, std::string_view to) override {
+    std::string source = resolveFile(from);
+    std::string target = resolveFile(to);
+    if (::link(source.c_str(), target.c_str()) != 0)
+      raiseFromErrno(errno, "link " + std::string(from) + " " + std::string(to));
+  }
+
+  std::string followLinks(std::string_view dosSpec) override { return followLinkSpec(dosSpec); }
 
   uint64_t freeBytes(std::string_view dosSpec) override {
     std::string folder;
@@ -565,6 +776,8 @@ class RealPlatform : public Platform {
 
   std::map<int, OpenFile> files_;
   int nextHandle_ = 1;
+  std::map<int, int> locks_;  // lock id -> the descriptor holding the locks
+  int nextLock_ = 1;
 };
 
 }  // namespace
