@@ -295,6 +295,9 @@ void FakePlatform::sleepMs(int milliseconds) {
   if (clockTicks && milliseconds > 0) advance(clock, milliseconds / 10);
 }
 
+void FakePlatform::writeDiagnostic(std::string_view line) { diagnostics.emplace_back(line); }
+std::string FakePlatform::hostName(std::string_view dosSpec) { return normalise(dosSpec); }
+
 bool FakePlatform::outputIsTerminal() { return terminal; }
 void FakePlatform::writeOutput(std::string_view bytes) { output += bytes; }
 bool FakePlatform::inputIsTerminal() { return terminal; }

@@ -22,6 +22,7 @@ class FakePlatform : public Platform {
   DateTime clock{1989, 3, 4, 14, 5, 9, 0};
   bool clockTicks = false;         // when true, sleepMs advances the clock
   std::string output;              // everything written to standard output
+  std::vector<std::string> diagnostics;  // lines written to standard error
   std::deque<int> keys;            // keys to hand out (kNoKey: a wait that ran out); empty means end of input
   bool terminal = false;           // what outputIsTerminal / inputIsTerminal say
   std::vector<std::string> log;    // "open C:\\X", "write C:\\X", "rename A B", "remove X"
@@ -78,6 +79,8 @@ class FakePlatform : public Platform {
   DirListing listDirectory(std::string_view dosSpec) override;
   DateTime now() override;
   void sleepMs(int milliseconds) override;
+  void writeDiagnostic(std::string_view line) override;
+  std::string hostName(std::string_view dosSpec) override;
   bool outputIsTerminal() override;
   void writeOutput(std::string_view bytes) override;
   bool inputIsTerminal() override;

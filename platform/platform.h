@@ -120,6 +120,13 @@ class Platform {
   virtual DateTime now() = 0;
   virtual void sleepMs(int milliseconds) = 0;
 
+  // ---- Diagnostics for the host's callers.
+  // One line (no line end) on standard error, written at once.
+  virtual void writeDiagnostic(std::string_view line) = 0;
+  // The host's name for a file specification, for diagnostics: its path on
+  // the host where it maps to one, else the specification itself. Never throws.
+  virtual std::string hostName(std::string_view dosSpec) = 0;
+
   // ---- Standard output and keyboard.
   virtual bool outputIsTerminal() = 0;
   virtual void writeOutput(std::string_view bytes) = 0;  // raw bytes to standard output

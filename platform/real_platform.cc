@@ -734,6 +734,25 @@ class RealPlatform : public Platform {
     }
   }
 
+  void writeDiagnostic(std::string_view line) override {
+    std::string text(line);
+    text += '\n';
+    for (size_t done = 0; done < text.size();) {
+      ssize_t put = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return;  // nowhere left to tell
+      done += static_cast<size_t>(put);
+    }
+  }
+
+  std::string hostName(std::string_view dosSpec) override {
+    try {
+      return resolve(dosSpec);
+    } catch (const DosError&) {
+      return std::string(dosSpec);
+    }
+  }
+
   bool outputIsTerminal() override { return hostOutputIsTerminal(); }
   void writeOutput(std::string_view bytes) override { hostWriteOutput(bytes); }
   bool inputIsTerminal() override { return hostInputIsTerminal(); }
