@@ -27,6 +27,9 @@ std::string errorReason(int dosErrorNumber) {
 }
 
 std::string errorReason(const dos::DosError& error) {
+  // A lock refused because another process holds the file.
+  if (error.number == dos::kPermissionDenied && std::strstr(error.what(), "in use by another process") != nullptr)
+    return "in use by another process";
   if (error.hostErrno != 0) return std::strerror(error.hostErrno);
   return errorReason(error.number);
 }

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "common/console.h"
+#include "common/diagnostics.h"
 #include "common/numbers.h"
 #include "common/text.h"
 #include "confconvert/config_file.h"
@@ -40,6 +41,7 @@ constexpr int kConfirmLength = 30;  // the confirmation answer stays inside the 
 // Failure codes of the steps that do not fail on ordinary input, after the
 // host's numbering: out of memory, and any other fault as an illegal call.
 constexpr int kOutOfMemory = 7;
+constexpr std::string_view kProgramName = "defmorph";  // in lines on standard error
 
 struct DefmorphRun {
   dos::Platform* platform = nullptr;
@@ -193,12 +195,19 @@ void checkOutputName(dos::Platform& platform, const std::string& outputName) {
   }
 }
 
-void reportError(DefmorphRun& run, int code) {
+void reportError(DefmorphRun& run, int code, const dos::DosError* cause) {
   showStatus(run.console, failureMessage(run.step, code, run.request.versionIndex));
+  // The same failure for a caller that does not watch the screen: the file
+  // the failed operation named, else the file of the step.
+  std::string dosSpec = run.step < 3000 ? run.request.inputName : run.request.outputName;
+  if (cause != nullptr && !cause->dosSpec.empty()) dosSpec = cause->dosSpec;
+  const std::string reason = cause != nullptr ? common::errorReason(*cause) : common::errorReason(code);
+  run.platform->writeDiagnostic(common::diagnosticLine(kProgramName, run.platform->hostName(dosSpec), reason, code));
 }
 
-// Steps 1000 to 5000. Returns normally after a success or a reported failure.
-void convertFiles(DefmorphRun& run) {
+// Steps 1000 to 5000. True when the output was written; false after a
+// reported failure.
+bool convertFiles(DefmorphRun& run) {
   dos::Platform& platform = *run.platform;
   dos::TextReader reader;
   dos::TextWriter writer;
@@ -252,16 +261,20 @@ void convertFiles(DefmorphRun& run) {
     common::putAt(run.console, 13, 9, "FINISHED.");
     common::putText(run.console, "\r");
     common::moveTo(run.console, 22, 1);
-    return;
+    return true;
   } catch (const dos::DosError& error) {
     code = error.number;
+    cleanUp();
+    reportError(run, code, &error);
+    return false;
   } catch (const std::bad_alloc&) {
     code = kOutOfMemory;
   } catch (const std::exception&) {
     code = dos::kIllegalFunctionCall;
   }
   cleanUp();
-  reportError(run, code);
+  reportError(run, code, nullptr);
+  return false;
 }
 
 }  // namespace
@@ -347,9 +360,13 @@ int runDefmorph(dos::Platform& platform, const std::vector<std::string>& argumen
     }
   }
   // The end of the keyboard ends the run before anything is written.
-  if (confirmed) convertFiles(run);
+  const bool written = confirmed && convertFiles(run);
   common::consoleClose(run.console);
-  return 0;
+  if (!confirmed)
+    platform.writeDiagnostic(std::string(kProgramName) +
+                             ": input ended before an entry was confirmed; nothing was converted");
+  // 0 only when the output file was written.
+  return written ? 0 : 1;
 }
 
 }  // namespace confconvert

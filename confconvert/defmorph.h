@@ -47,7 +47,9 @@ int versionIndexOfAnswer(std::string_view answer);
 // The status-line message for a failure with DOS error `code` in `step`.
 std::string failureMessage(int step, int code, int versionIndex);
 
-// Runs the program with its command-line words; returns the exit status (0).
+// Runs the program with its command-line words; returns the exit status: 0
+// when the output file was written, 1 otherwise (a failure, or the end of
+// input before an entry was confirmed).
 int runDefmorph(dos::Platform& platform, const std::vector<std::string>& arguments);
 
 }  // namespace confconvert

@@ -256,11 +256,11 @@ TEST_F(RunTest, EndOfKeyboardEndsTheRunWithoutWriting) {
                            "\n\n\n"}) {
     SCOPED_TRACE(keys);
     type(keys);
-    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(run(), 1);  // nothing was converted
     EXPECT_FALSE(has("NEW.CFG"));
     EXPECT_TRUE(strayFiles().empty());
   }
-  EXPECT_EQ(run({"old.cfg", "17.2B", "new.cfg"}), 0);
+  EXPECT_EQ(run({"old.cfg", "17.2B", "new.cfg"}), 1);
   EXPECT_FALSE(has("NEW.CFG"));
 }
 

@@ -33,7 +33,19 @@ struct DosError : std::runtime_error {
   DosError(int number, int hostErrno, const std::string& detail);
   int number;     // DOS error number (the table above, or another number for rarer host errors)
   int hostErrno;  // 0 when the error did not come from the host system
+  std::string dosSpec;  // the file whose operation failed; empty when unknown
 };
+
+// Runs fn(); a DosError that names no file yet is given dosSpec on its way out.
+template <class Fn>
+auto onFile(const std::string& dosSpec, Fn&& fn) -> decltype(fn()) {
+  try {
+    return fn();
+  } catch (DosError& error) {
+    if (error.dosSpec.empty()) error.dosSpec = dosSpec;
+    throw;
+  }
+}
 
 // Throws DosError. `detail` is free text for diagnostics (a path, a call).
 [[noreturn]] void raise(int number, const std::string& detail = {}, int hostErrno = 0);

@@ -298,6 +298,14 @@ void FakePlatform::sleepMs(int milliseconds) {
 void FakePlatform::writeDiagnostic(std::string_view line) { diagnostics.emplace_back(line); }
 std::string FakePlatform::hostName(std::string_view dosSpec) { return normalise(dosSpec); }
 
+void FakePlatform::setInterruptNote(int handle, std::string_view line) {
+  interruptNote.clear();
+  interruptNoteFile.clear();
+  if (handle == 0 || line.empty()) return;
+  interruptNoteFile = handleName(handle, "note");
+  interruptNote = std::string(line);
+}
+
 bool FakePlatform::outputIsTerminal() { return terminal; }
 void FakePlatform::writeOutput(std::string_view bytes) { output += bytes; }
 bool FakePlatform::inputIsTerminal() { return terminal; }

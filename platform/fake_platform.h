@@ -28,6 +28,9 @@ class FakePlatform : public Platform {
   std::vector<std::string> log;    // "open C:\\X", "write C:\\X", "rename A B", "remove X"
   std::set<std::string> folders;   // empty folders (normalised); folders holding files exist anyway
   bool rawKeyboard = false;        // between terminalBegin and terminalEnd
+  // What a terminating signal would append, and to which file (normalised;
+  // empty when none).
+  std::string interruptNote, interruptNoteFile;
 
   // Failure injection: the Nth call (counting from 1) of the kind fails with
   // the error number; 0 disables. Counters count every call of the kind.
@@ -81,6 +84,7 @@ class FakePlatform : public Platform {
   void sleepMs(int milliseconds) override;
   void writeDiagnostic(std::string_view line) override;
   std::string hostName(std::string_view dosSpec) override;
+  void setInterruptNote(int handle, std::string_view line) override;
   bool outputIsTerminal() override;
   void writeOutput(std::string_view bytes) override;
   bool inputIsTerminal() override;

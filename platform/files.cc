@@ -36,7 +36,7 @@ RecordFile openRecordFile(Platform& platform, std::string_view dosSpec, int reco
   file.platform = &platform;
   file.recordLength = recordLength;
   file.dosSpec = std::string(dosSpec);
-  file.handle = platform.open(dosSpec, mode);
+  file.handle = onFile(file.dosSpec, [&] { return platform.open(dosSpec, mode); });
   return file;
 }
 
@@ -44,37 +44,39 @@ void closeRecordFile(RecordFile& file) {
   if (file.handle == 0) return;
   int handle = file.handle;
   file.handle = 0;  // closed even when the last flush fails
-  file.platform->close(handle);
+  onFile(file.dosSpec, [&] { file.platform->close(handle); });
 }
 
 std::string readRecord(RecordFile& file, int64_t number) {
   uint64_t offset = recordOffset(file, number);
   std::string record(static_cast<size_t>(file.recordLength), '\0');
-  file.platform->read(file.handle, offset, record.data(), record.size());
+  onFile(file.dosSpec, [&] { file.platform->read(file.handle, offset, record.data(), record.size()); });
   return record;
 }
 
 void writeRecord(RecordFile& file, int64_t number, std::string_view bytes) {
   uint64_t offset = recordOffset(file, number);
   const size_t length = static_cast<size_t>(file.recordLength);
-  if (bytes.size() >= length) {
-    file.platform->write(file.handle, offset, bytes.data(), length);
-  } else {
-    std::string record(bytes);
-    record.resize(length, '\0');
-    file.platform->write(file.handle, offset, record.data(), length);
-  }
+  onFile(file.dosSpec, [&] {
+    if (bytes.size() >= length) {
+      file.platform->write(file.handle, offset, bytes.data(), length);
+    } else {
+      std::string record(bytes);
+      record.resize(length, '\0');
+      file.platform->write(file.handle, offset, record.data(), length);
+    }
+  });
 }
 
 uint64_t fileBytes(RecordFile& file) {
   if (file.handle == 0) raise(kBadFileNumber, file.dosSpec);
-  return file.platform->size(file.handle);
+  return onFile(file.dosSpec, [&] { return file.platform->size(file.handle); });
 }
 
 TextReader openTextReader(Platform& platform, std::string_view dosSpec) {
   TextReader reader;
   reader.platform = &platform;
-  reader.handle = platform.open(dosSpec, OpenMode::read);
+  reader.handle = onFile(std::string(dosSpec), [&] { return platform.open(dosSpec, OpenMode::read); });
   return reader;
 }
 
@@ -121,7 +123,7 @@ bool readLine(TextReader& reader, std::string& line) {
 TextWriter openTextWriter(Platform& platform, std::string_view dosSpec, OpenMode mode) {
   TextWriter writer;
   writer.platform = &platform;
-  writer.handle = platform.open(dosSpec, mode);
+  writer.handle = onFile(std::string(dosSpec), [&] { return platform.open(dosSpec, mode); });
   if (mode == OpenMode::append) writer.offset = platform.size(writer.handle);
   return writer;
 }

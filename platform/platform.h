@@ -127,6 +127,14 @@ class Platform {
   // the host where it maps to one, else the specification itself. Never throws.
   virtual std::string hostName(std::string_view dosSpec) = 0;
 
+  // ---- Terminating signals (SIGINT, SIGTERM, SIGHUP).
+  // The run's own new files (made with createNew and not yet renamed,
+  // replaced, exchanged or removed) are removed, `line` with its line end is
+  // appended to the file open as `handle` (the run's log), the terminal is
+  // restored, and the program ends with the signal. Handle 0 clears the line.
+  // The file must have nothing waiting to be written when the signal comes.
+  virtual void setInterruptNote(int handle, std::string_view line) = 0;
+
   // ---- Standard output and keyboard.
   virtual bool outputIsTerminal() = 0;
   virtual void writeOutput(std::string_view bytes) = 0;  // raw bytes to standard output

@@ -144,6 +144,29 @@ void checkName(std::string_view dosSpec, const std::string& component) {
   }
 }
 
+std::string canonicalFolder(const std::string& path);
+
+// The host folders of C:'s current directory: the directory the program was
+// started in when it lies inside C:'s folder, else C:'s root (as after a
+// change of drive on DOS), so relative names never reach outside the drive.
+std::vector<std::string> currentOfC(const std::string& rootPath) {
+  std::vector<std::string> root = splitHost(rootPath);
+  const std::vector<std::string> cwd = splitHost(currentDirectory());
+  auto inside = [&](const std::vector<std::string>& folder) {
+    return cwd.size() >= folder.size() && std::equal(folder.begin(), folder.end(), cwd.begin());
+  };
+  if (inside(root)) return cwd;
+  // A drive folder that does not exist (warned about at the start) has no
+  // root to stand in: names stay relative to the start directory.
+  const std::string real = canonicalFolder(rootPath);
+  if (real.empty()) return cwd;
+  // The drive's folder named through a symbolic link: the start directory
+  // is in its real form.
+  const std::vector<std::string> realRoot = splitHost(real);
+  if (inside(realRoot)) root.insert(root.end(), cwd.begin() + static_cast<std::ptrdiff_t>(realRoot.size()), cwd.end());
+  return root;
+}
+
 // Walks the file specification down from its drive's root or the current
 // directory, matching each component ignoring case.
 std::string resolve(std::string_view dosSpec) {
@@ -152,12 +175,10 @@ std::string resolve(std::string_view dosSpec) {
   std::vector<std::string> host = splitHost(root);
   size_t floor = host.size();  // ".." never climbs above the drive's root
   if (!parts.absolute && parts.drive == 'C') {
-    // C:'s current directory is the one the program started in. Inside the
-    // drive's folder ".." stops at the drive's root, as on DOS; a start
-    // outside it has no root of the drive to stop at.
-    std::vector<std::string> cwd = splitHost(currentDirectory());
-    if (cwd.size() < floor || !std::equal(host.begin(), host.end(), cwd.begin())) floor = 0;
-    host = std::move(cwd);
+    std::vector<std::string> current = currentOfC(root);
+    // Outside the drive's folder there is no root of the drive to stop at.
+    if (current.size() < floor || !std::equal(host.begin(), host.end(), current.begin())) floor = 0;
+    host = std::move(current);
   }
   for (size_t i = 0; i < parts.components.size(); ++i) {
     const std::string& component = parts.components[i];
@@ -192,7 +213,7 @@ std::string dosFolderName(std::string_view folderSpec) {
   SpecParts parts = splitSpec(folderSpec);
   std::vector<std::string> names;
   if (!parts.absolute && parts.drive == 'C') {
-    std::vector<std::string> cwd = splitHost(currentDirectory());
+    std::vector<std::string> cwd = currentOfC(driveRoot('C'));
     std::vector<std::string> root = splitHost(driveRoot('C'));
     if (cwd.size() >= root.size() && std::equal(root.begin(), root.end(), cwd.begin()))
       names.assign(cwd.begin() + static_cast<std::ptrdiff_t>(root.size()), cwd.end());
@@ -335,13 +356,20 @@ struct OpenFile {
   uint64_t lastReadEnd = 0;  // a read starting here continues a sequential pass
 };
 
+// A failed host call on an open file: the error names that file.
+[[noreturn]] void failOn(const OpenFile& file, int hostErrno, const std::string& detail) {
+  DosError error(errorFromErrno(hostErrno), hostErrno, detail);
+  error.dosSpec = file.dosSpec;
+  throw error;
+}
+
 size_t readAt(OpenFile& file, uint64_t offset, char* buffer, size_t n) {
   size_t done = 0;
   while (done < n) {
     ssize_t got = ::pread(file.fd, buffer + done, n - done, static_cast<off_t>(offset + done));
     if (got < 0) {
       if (errno == EINTR) continue;
-      raiseFromErrno(errno, "read " + file.dosSpec);
+      failOn(file, errno, "read " + file.dosSpec);
     }
     if (got == 0) break;
     done += static_cast<size_t>(got);
@@ -357,10 +385,10 @@ void writeAt(OpenFile& file, uint64_t offset, const char* buffer, size_t n) {
       if (errno == EINTR) continue;
       int error = errno;
       file.diskSize = std::max(file.diskSize, offset + done);
-      raiseFromErrno(error, "write " + file.dosSpec);
+      failOn(file, error, "write " + file.dosSpec);
     }
     // A write that puts nothing (it should not happen) is a full disk, not a loop.
-    if (put == 0) raise(kDiskFull, "write " + file.dosSpec);
+    if (put == 0) failOn(file, ENOSPC, "write " + file.dosSpec);
     done += static_cast<size_t>(put);
   }
   file.diskSize = std::max(file.diskSize, offset + n);
@@ -390,6 +418,10 @@ class RealPlatform : public Platform {
   }
 
   int open(std::string_view dosSpec, OpenMode mode) override {
+    return onFile(std::string(dosSpec), [&] { return openFile(dosSpec, mode); });
+  }
+
+  int openFile(std::string_view dosSpec, OpenMode mode) {
     std::string path = resolveFile(dosSpec);
     // O_NONBLOCK: a FIFO or a device named as a file is refused below
     // instead of waiting for the other end.
@@ -443,6 +475,8 @@ class RealPlatform : public Platform {
     }
     int handle = nextHandle_++;
     files_.emplace(handle, std::move(file));
+    // A file of the run's own making: an interrupted run removes it.
+    if (mode == OpenMode::createNew) hostRememberCreated(path);
     return handle;
   }
 
@@ -459,9 +493,10 @@ class RealPlatform : public Platform {
       if (shared) unshare(file);
       throw;
     }
+    hostForgetNoteFd(file.fd);
     int result = ::close(file.fd);
     if (shared) unshare(file);
-    if (result != 0 && errno != EINTR) raiseFromErrno(errno, "close " + file.dosSpec);
+    if (result != 0 && errno != EINTR) failOn(file, errno, "close " + file.dosSpec);
   }
 
   size_t read(int handle, uint64_t offset, void* buffer, size_t n) override {
@@ -527,7 +562,7 @@ class RealPlatform : public Platform {
     OpenFile& file = lookUp(handle);
     flushPending(file);
     while (::fsync(file.fd) != 0) {
-      if (errno != EINTR) raiseFromErrno(errno, "sync " + file.dosSpec);
+      if (errno != EINTR) failOn(file, errno, "sync " + file.dosSpec);
     }
   }
 
@@ -549,6 +584,10 @@ class RealPlatform : public Platform {
 
   int lock(int handle) override {
     OpenFile& file = lookUp(handle);
+    return onFile(file.dosSpec, [&] { return lockFile(file); });
+  }
+
+  int lockFile(OpenFile& file) {
     // The lock lives on a second descriptor of the same open file, so that it
     // holds after the handle is closed (a file is closed before it is renamed).
     int holder = ::fcntl(file.fd, F_DUPFD_CLOEXEC, 0);
@@ -624,13 +663,22 @@ class RealPlatform : public Platform {
   }
 
   void remove(std::string_view dosSpec) override {
-    std::string path = resolveFile(dosSpec);
-    if (::unlink(path.c_str()) != 0) raiseFromErrno(errno, "remove " + std::string(dosSpec));
+    onFile(std::string(dosSpec), [&] {
+      std::string path = resolveFile(dosSpec);
+      if (::unlink(path.c_str()) != 0) raiseFromErrno(errno, "remove " + std::string(dosSpec));
+      hostForgetCreated(path);
+    });
   }
 
   void rename(std::string_view from, std::string_view to) override {
+    onFile(std::string(from), [&] { renameFile(from, to); });
+  }
+
+  void renameFile(std::string_view from, std::string_view to) {
     std::string source = resolveFile(from);
     std::string target = resolveFile(to);
+    // Under another name the file is no longer the run's new file alone.
+    hostForgetCreated(source);
     struct stat st;
     if (::lstat(source.c_str(), &st) != 0) raiseFromErrno(errno, "rename " + std::string(from));
     // As on DOS, a rename never replaces an existing file.
@@ -646,15 +694,25 @@ class RealPlatform : public Platform {
   }
 
   void replace(std::string_view from, std::string_view to) override {
-    std::string source = resolveFile(from);
-    std::string target = resolveFile(to);
-    if (::rename(source.c_str(), target.c_str()) != 0)
-      raiseFromErrno(errno, "rename " + std::string(from) + " " + std::string(to));
+    onFile(std::string(from), [&] {
+      std::string source = resolveFile(from);
+      std::string target = resolveFile(to);
+      hostForgetCreated(source);
+      if (::rename(source.c_str(), target.c_str()) != 0)
+        raiseFromErrno(errno, "rename " + std::string(from) + " " + std::string(to));
+    });
   }
 
   void exchange(std::string_view a, std::string_view b) override {
+    onFile(std::string(a), [&] { exchangeFiles(a, b); });
+  }
+
+  void exchangeFiles(std::string_view a, std::string_view b) {
     std::string first = resolveFile(a);
     std::string second = resolveFile(b);
+    // After the swap either name may hold the other file: neither is removed.
+    hostForgetCreated(first);
+    hostForgetCreated(second);
     if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0) return;
     int error = errno;
     if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)
@@ -663,10 +721,12 @@ class RealPlatform : public Platform {
   }
 
   void link(std::string_view from, std::string_view to) override {
-    std::string source = resolveFile(from);
-    std::string target = resolveFile(to);
-    if (::link(source.c_str(), target.c_str()) != 0)
-      raiseFromErrno(errno, "link " + std::string(from) + " " + std::string(to));
+    onFile(std::string(to), [&] {
+      std::string source = resolveFile(from);
+      std::string target = resolveFile(to);
+      if (::link(source.c_str(), target.c_str()) != 0)
+        raiseFromErrno(errno, "link " + std::string(from) + " " + std::string(to));
+    });
   }
 
   std::string followLinks(std::string_view dosSpec) override { return followLinkSpec(dosSpec); }
@@ -675,7 +735,12 @@ class RealPlatform : public Platform {
     std::string folder;
     try {
       SpecParts parts = splitSpec(dosSpec);
-      folder = (!parts.absolute && parts.drive == 'C') ? currentDirectory() : driveRoot(parts.drive);
+      if (!parts.absolute && parts.drive == 'C') {
+        const std::vector<std::string> current = currentOfC(driveRoot('C'));
+        folder = joinHost(current, current.size());
+      } else {
+        folder = driveRoot(parts.drive);
+      }
     } catch (const DosError&) {
       return 0;
     }
@@ -745,6 +810,17 @@ class RealPlatform : public Platform {
     }
   }
 
+  void setInterruptNote(int handle, std::string_view line) override {
+    auto it = files_.find(handle);
+    if (handle == 0 || it == files_.end() || line.empty()) {
+      hostSetInterruptNote(-1, {});
+      return;
+    }
+    std::string bytes(line);
+    bytes += "\r\n";
+    hostSetInterruptNote(it->second.fd, bytes);
+  }
+
   std::string hostName(std::string_view dosSpec) override {
     try {
       return resolve(dosSpec);
@@ -803,9 +879,43 @@ class RealPlatform : public Platform {
 
 std::string hostPath(std::string_view dosSpec) { return resolve(dosSpec); }
 
+std::vector<std::string> driveTableWarnings() {
+  std::vector<std::string> warnings;
+  const char* table = std::getenv("DOSDRIVES");
+  if (table == nullptr) return warnings;
+  for (std::string_view rest(table); !rest.empty();) {
+    size_t cut = rest.find(';');
+    std::string_view entry = rest.substr(0, cut);
+    rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
+    while (!entry.empty() && entry.front() == ' ') entry.remove_prefix(1);
+    if (entry.empty()) continue;
+    const std::string quoted = "entry \"" + std::string(entry) + "\"";
+    // The form driveRoot reads: a letter, an optional ":", "=", a folder.
+    std::string_view folder = entry;
+    const char drive = upperLetter(folder.front());
+    folder.remove_prefix(1);
+    if (!folder.empty() && folder.front() == ':') folder.remove_prefix(1);
+    if (drive < 'A' || drive > 'Z' || folder.empty() || folder.front() != '=' || folder.size() < 2) {
+      warnings.push_back("DOSDRIVES: " + quoted + " is not of the form LETTER=FOLDER; it is ignored");
+      continue;
+    }
+    folder.remove_prefix(1);
+    if (folder.front() != '/') {
+      warnings.push_back("DOSDRIVES: " + quoted + " names a relative folder; it is taken from the directory " +
+                         "the program started in");
+      continue;
+    }
+    if (!isDirectory(std::string(folder)))
+      warnings.push_back("DOSDRIVES: " + quoted + " names a folder that does not exist");
+  }
+  return warnings;
+}
+
 std::unique_ptr<Platform> makeRealPlatform() {
   // A file-size limit then fails the write (error 61) instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
+  // SIGINT, SIGTERM and SIGHUP clean up after the run, whatever the console does.
+  hostInstallInterruptHandlers();
   return std::make_unique<RealPlatform>();
 }
 

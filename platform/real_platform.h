@@ -17,6 +17,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -30,5 +32,10 @@ std::unique_ptr<Platform> makeRealPlatform();
 // matched case-insensitively, a missing last component is kept as given.
 // Throws 76 for a missing folder, 71 for a drive that is not mounted.
 std::string hostPath(std::string_view dosSpec);
+
+// What is wrong with the DOSDRIVES entries, one text per entry: not of the
+// form LETTER=FOLDER (ignored), a relative folder, a folder that does not
+// exist. Each program shows them as warnings when it starts.
+std::vector<std::string> driveTableWarnings();
 
 }  // namespace dos

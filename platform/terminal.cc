@@ -1,5 +1,6 @@
 #include "platform/terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -9,6 +10,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+
+#include <atomic>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -91,7 +95,44 @@ void restoreTerminal(bool newLine) {
 
 void restoreAtExit() { restoreTerminal(false); }
 
+// Files the run created itself and has not yet renamed or removed: their
+// host paths, ready for unlink() in a signal handler. A slot is published
+// (stored) only once its text is complete and emptied before it is freed.
+constexpr int kCreatedSlots = 16;
+std::atomic<char*> createdFiles[kCreatedSlots];
+
+// The line the run's log gets when a terminating signal ends it, and the
+// descriptor of that log; -1 when no log is open.
+std::atomic<int> noteFd{-1};
+std::atomic<char*> noteText{nullptr};
+
+void removeCreatedFiles() {
+  for (auto& slot : createdFiles) {
+    char* path = slot.exchange(nullptr);
+    if (path != nullptr) ::unlink(path);
+  }
+}
+
+void writeInterruptNote() {
+  const int fd = noteFd.exchange(-1);
+  char* text = noteText.exchange(nullptr);
+  if (fd < 0 || text == nullptr) return;
+  if (::lseek(fd, 0, SEEK_END) < 0) return;
+  size_t n = std::strlen(text);
+  while (n > 0) {
+    ssize_t done = ::write(fd, text, n);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return;
+    text += done;
+    n -= static_cast<size_t>(done);
+  }
+}
+
 void onSignal(int signalNumber) {
+  // The run's own new files go first (never any other file), then the log
+  // says the run was interrupted, then the terminal is given back.
+  removeCreatedFiles();
+  writeInterruptNote();
   restoreTerminal(true);
   // End the way the signal would have ended the program.
   std::signal(signalNumber, SIG_DFL);
@@ -114,6 +155,47 @@ void installHandlers() {
 }
 
 }  // namespace
+
+void hostInstallInterruptHandlers() { installHandlers(); }
+
+void hostRememberCreated(const std::string& hostPath) {
+  char* copy = ::strdup(hostPath.c_str());
+  if (copy == nullptr) return;
+  for (auto& slot : createdFiles) {
+    char* empty = nullptr;
+    if (slot.compare_exchange_strong(empty, copy)) return;
+  }
+  std::free(copy);  // more new files at once than the run ever makes
+}
+
+void hostForgetCreated(const std::string& hostPath) {
+  for (auto& slot : createdFiles) {
+    char* path = slot.load();
+    if (path == nullptr || hostPath != path) continue;
+    if (slot.compare_exchange_strong(path, nullptr)) std::free(path);
+  }
+}
+
+void hostForgetNoteFd(int fd) {
+  if (noteFd.load() == fd) hostSetInterruptNote(-1, {});
+}
+
+void hostSetInterruptNote(int fd, std::string_view line) {
+  char* text = nullptr;
+  if (fd >= 0 && !line.empty()) {
+    text = static_cast<char*>(std::malloc(line.size() + 1));
+    if (text != nullptr) {
+      std::memcpy(text, line.data(), line.size());
+      text[line.size()] = '\0';
+    }
+  }
+  // Cleared first, so a signal in between sees no half-set note.
+  noteFd.store(-1);
+  std::free(noteText.exchange(nullptr));
+  if (text == nullptr) return;
+  noteText.store(text);
+  noteFd.store(fd);
+}
 
 bool hostOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 

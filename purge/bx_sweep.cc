@@ -27,8 +27,12 @@ int runBxSweep(dos::Platform& platform, const std::vector<std::string>& argument
   if (state.showUsage) showUsageText(state);
   closeCommandFiles(state);
   common::consoleClose(state.console);
-  // The outcome is told on the screen, in the log and by the files.
-  return 0;
+  // The outcome is told on the screen, in the log and by the files, and to
+  // a caller by the status: 1 when a Command failed, was not applied or was
+  // stopped; 2 when nothing failed but a Command could not be used (the
+  // usage text was shown); else 0.
+  if (state.runFailed) return 1;
+  return state.showUsage ? 2 : 0;
 }
 
 }  // namespace purge

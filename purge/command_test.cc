@@ -50,6 +50,9 @@ TEST(SplitCommandTest, CommandTailFromTheWords) {
 class BxSweepTest : public ::testing::Test {
  protected:
   dos::FakePlatform fake;
+  // The exit status every run of the test must end with: 0 when all went
+  // well, 1 when a Command failed or was not applied, 2 for the usage text.
+  int expectedStatus = 0;
 
   void addFile(const std::string& name, const std::string& content) {
     fake.files[dos::FakePlatform::normalise(name)] = content;
@@ -67,7 +70,7 @@ class BxSweepTest : public ::testing::Test {
     std::vector<std::string> arguments;
     for (std::string word; words >> word;) arguments.push_back(word);
     fake.output.clear();
-    EXPECT_EQ(runBxSweep(fake, arguments), 0);
+    EXPECT_EQ(runBxSweep(fake, arguments), expectedStatus);
     return fake.output;
   }
   // The remote lines of a run, start screen (16 lines) removed.
@@ -89,6 +92,7 @@ class BxSweepTest : public ::testing::Test {
 };
 
 TEST_F(BxSweepTest, StartScreenShape) {
+  expectedStatus = 1;  // a Command failed or was not applied
   std::string output = run("MSGS /MSG: REMOTE");
   std::vector<std::string> shown;
   std::istringstream in(output);
@@ -100,17 +104,20 @@ TEST_F(BxSweepTest, StartScreenShape) {
 }
 
 TEST_F(BxSweepTest, NoCommandTailShowsTheUsage) {
+  expectedStatus = 2;  // only the usage text was called for
   std::string output = run("");
   EXPECT_NE(output.find("BX-SWEEP   v3.1\n"), std::string::npos);
   EXPECT_NE(output.find("Usage:    BX-SWEEP filespec"), std::string::npos);
 }
 
 TEST_F(BxSweepTest, MissingMessageFileStopsTheCommand) {
+  expectedStatus = 1;  // a Command failed or was not applied
   EXPECT_EQ(lines("MSGS /MSG:DELD30 REMOTE"), withUsage({"", "The file  MSGS  not found", ""}));
   EXPECT_FALSE(hasFile("MSGS"));
 }
 
 TEST_F(BxSweepTest, CommandWordMissingOrDoubledDoesNothing) {
+  expectedStatus = 2;  // only the usage text was called for
   addMessageFile("MSGS");
   const std::string before = file("MSGS");
   EXPECT_EQ(lines("MSGS /DELD30 REMOTE"), withUsage({}));
@@ -119,6 +126,7 @@ TEST_F(BxSweepTest, CommandWordMissingOrDoubledDoesNothing) {
 }
 
 TEST_F(BxSweepTest, MissingUsersFileForTheNameComparison) {
+  expectedStatus = 1;  // a Command failed or was not applied
   addMessageFile("MSGS");
   std::vector<std::string> shown = lines("MSGS /MSG:ABORT REMOTE//NF(USERS)");
   ASSERT_GE(shown.size(), 3u);
@@ -130,6 +138,7 @@ TEST_F(BxSweepTest, MissingUsersFileForTheNameComparison) {
 }
 
 TEST_F(BxSweepTest, MissingMessageFileOfAUserCommand) {
+  expectedStatus = 1;  // a Command failed or was not applied
   addFile("USERS", std::string(256, ' '));
   std::vector<std::string> shown = lines("USERS /USR:DELD90 REMOTE//100 (MSGS)");
   ASSERT_GE(shown.size(), 2u);
@@ -139,6 +148,7 @@ TEST_F(BxSweepTest, MissingMessageFileOfAUserCommand) {
 }
 
 TEST_F(BxSweepTest, ClosingParenthesisBeforeTheOpeningOneNamesNoFile) {
+  expectedStatus = 1;  // a Command failed or was not applied
   addMessageFile("MSGS");
   addMessageFile("OLDUSERS");
   // The previous Command's users file must not be taken instead.
@@ -152,6 +162,7 @@ TEST_F(BxSweepTest, ClosingParenthesisBeforeTheOpeningOneNamesNoFile) {
 }
 
 TEST_F(BxSweepTest, ControlFileRunsEveryLine) {
+  expectedStatus = 1;  // a Command failed or was not applied
   addFile("RUN.CTL", "msgs /msg:deld30 remote\r\n\r\nother /msg: remote\r\n");
   std::vector<std::string> shown = lines("RUN.CTL /REMOTE");
   // Lower case matches after the capitals; the empty line has no command word
@@ -165,10 +176,12 @@ TEST_F(BxSweepTest, ControlFileWithoutLinesRunsNothing) {
 }
 
 TEST_F(BxSweepTest, MissingControlFile) {
+  expectedStatus = 1;  // a Command failed or was not applied
   EXPECT_EQ(lines("RUN.CTLX /REMOTE"), withUsage({"", "BX-SWEEP CONTROL file  RUN.CTLX  not found", ""}));
 }
 
 TEST_F(BxSweepTest, RemoteOnTheControlFileTailIsForTheBannerOnly) {
+  expectedStatus = 1;  // a Command failed or was not applied
   addFile("RUN.CTL", "MSGS /MSG:\r\n");
   std::string output = run("RUN.CTL /REMOTE");
   EXPECT_NE(output.find(std::string(kBanner) + "\r\n"), std::string::npos);
@@ -177,6 +190,7 @@ TEST_F(BxSweepTest, RemoteOnTheControlFileTailIsForTheBannerOnly) {
 }
 
 TEST_F(BxSweepTest, ControlFileLineOver255CharactersIsNotRun) {
+  expectedStatus = 1;  // a Command failed or was not applied
   addMessageFile("MSGS");
   std::string longLine = "MSGS /MSG:DELD30 REMOTE" + std::string(240, ' ') + "//NF(USERS)";
   addFile("RUN.CTL", longLine + "\r\nNONE /MSG: REMOTE\r\n");
@@ -186,6 +200,7 @@ TEST_F(BxSweepTest, ControlFileLineOver255CharactersIsNotRun) {
 }
 
 TEST_F(BxSweepTest, ControlFileOver75LinesRunsTheFirst75AndSaysSo) {
+  expectedStatus = 1;  // a Command failed or was not applied
   std::string control;
   for (int i = 1; i <= 77; ++i) control += "F" + std::to_string(i) + " /MSG: REMOTE\r\n";
   addFile("RUN.CTL", control);
@@ -199,6 +214,7 @@ TEST_F(BxSweepTest, ControlFileOver75LinesRunsTheFirst75AndSaysSo) {
 }
 
 TEST_F(BxSweepTest, LogBlocksOfTwoCommands) {
+  expectedStatus = 1;  // a Command failed or was not applied
   addFile("RUN.CTL", "MSGS /MSG: LOG REMOTE\r\nUSERS/USR: LOG REMOTE/5\r\nX /MSG: REMOTE\r\n");
   run("RUN.CTL");
   EXPECT_EQ(file("B-SWEEP.LOG"),
@@ -207,6 +223,7 @@ TEST_F(BxSweepTest, LogBlocksOfTwoCommands) {
 }
 
 TEST_F(BxSweepTest, LogAppendsToWhatIsThere) {
+  expectedStatus = 1;  // a Command failed or was not applied
   addFile("B-SWEEP.LOG", "earlier\r\n");
   fake.clock.hundredths = 50;  // rounded to the next second
   run("MSGS /MSG:LOG");
@@ -216,6 +233,7 @@ TEST_F(BxSweepTest, LogAppendsToWhatIsThere) {
 }
 
 TEST_F(BxSweepTest, LogThatCannotBeOpenedEndsTheCommand) {
+  expectedStatus = 1;  // a Command failed or was not applied
   addMessageFile("MSGS");
   fake.failOpenAt = 1;
   fake.failOpenError = dos::kDiskFull;
@@ -224,6 +242,7 @@ TEST_F(BxSweepTest, LogThatCannotBeOpenedEndsTheCommand) {
 }
 
 TEST_F(BxSweepTest, LogThatCannotBeWrittenIsReportedWithoutEnd) {
+  expectedStatus = 1;  // a Command failed or was not applied
   fake.failWriteAt = 1;  // the first log line
   std::vector<std::string> shown = lines("MSGS /MSG:LOG REMOTE");
   ASSERT_GE(shown.size(), 3u);
@@ -231,6 +250,7 @@ TEST_F(BxSweepTest, LogThatCannotBeWrittenIsReportedWithoutEnd) {
 }
 
 TEST_F(BxSweepTest, EmptyLineBetweenCommandsOnly) {
+  expectedStatus = 1;  // a Command failed or was not applied
   addFile("RUN.CTL", "A /MSG: REMOTE\r\nB /MSG: REMOTE\r\n");
   std::string output = run("RUN.CTL /REMOTE");
   EXPECT_NE(output.find("The file  A  not found\r\n\r\n\r\n\r\nThe file  B  not found\r\n\r\n          ---"),

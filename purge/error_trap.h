@@ -29,6 +29,18 @@ inline constexpr int kLocationRebuild = 9000;     // rebuild after fileBase; the
 // file, and shows its message on the console and in the log. A failure of
 // the trap's own output is passed over.
 void errorTrap(RunState& state, int errorNumber, int location);
+// The same for a DosError, whose file and host reason go to standard error.
+void errorTrap(RunState& state, const dos::DosError& error, int location);
+
+// Marks the run failed and writes the line on standard error for a failure
+// with DOS error `errorNumber`: "bx-sweep: /host/path: Reason (DOS error N)".
+// The path is the file the error names, else `fallbackSpec`'s.
+void diagnoseFailure(RunState& state, int errorNumber, const dos::DosError* cause, const std::string& fallbackSpec);
+// Marks the run failed and writes "bx-sweep: /host/path: TEXT" on standard
+// error: what became of a Command that was refused, not applied or stopped.
+void diagnoseOutcome(RunState& state, const std::string& dosSpec, const std::string& text);
+// "bx-sweep: warning: /host/path: TEXT" on standard error; the status stays.
+void diagnoseWarning(RunState& state, const std::string& dosSpec, const std::string& text);
 
 // The message errorTrap shows for a failure it reports with a message of its
 // own choosing (steps 6 and 7 of the trap), without side effects.
@@ -42,7 +54,7 @@ bool step(RunState& state, int location, Fn&& fn) {
     std::forward<Fn>(fn)();
     return true;
   } catch (const dos::DosError& error) {
-    errorTrap(state, error.number, location);
+    errorTrap(state, error, location);
     return false;
   }
 }

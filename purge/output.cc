@@ -54,7 +54,26 @@ void statusLine(RunState& state, std::string_view text) {
 
 void logLine(RunState& state, std::string_view text) {
   if (!state.logOpen) return;
-  step(state, kLocationOutput, [&] { dos::writeLine(state.logFile, text); });
+  // Each line goes to the file at once: a run that is killed keeps its log
+  // up to the kill.
+  step(state, kLocationOutput, [&] {
+    dos::writeLine(state.logFile, text);
+    state.platform->flush(state.logFile.handle);
+  });
+}
+
+void noteInterrupt(RunState& state, PurgedFileState fileState) {
+  if (!state.logOpen) return;
+  const std::string& name = state.command.fileSpec;
+  std::string line;
+  switch (fileState) {
+    case PurgedFileState::untouched: line = "-- Run interrupted:  " + name + "  left as it was --"; break;
+    case PurgedFileState::changing:
+      line = "-- Run interrupted:  " + name + "  was being changed in place and may be part-packed --";
+      break;
+    case PurgedFileState::purged: line = "-- Run interrupted:  " + name + "  was purged before it --"; break;
+  }
+  step(state, kLocationOutput, [&] { state.platform->setInterruptNote(state.logFile.handle, line); });
 }
 
 std::string logTimeStamp(const dos::DateTime& now) {
@@ -79,11 +98,13 @@ void openLog(RunState& state) {
   logLine(state, stamp);
   logLine(state, state.commandTail);
   logLine(state, command.fileSpec + " /" + command.group1 + " /" + command.group2 + " /" + command.group3);
+  noteInterrupt(state, PurgedFileState::untouched);
 }
 
 void closeLog(RunState& state) {
   state.logOpen = false;
   if (state.logFile.handle == 0) return;
+  step(state, kLocationRun, [&] { state.platform->setInterruptNote(0, {}); });
   step(state, kLocationRun, [&] { dos::closeTextWriter(state.logFile); });
   state.logFile = dos::TextWriter{};
 }

@@ -32,6 +32,12 @@ void statusLine(RunState& state, std::string_view text);
 // One line appended to the log when it is open; otherwise nothing.
 void logLine(RunState& state, std::string_view text);
 
+// What became of the file a Command purges, for the line that a terminating
+// signal adds to the open log: left as it was (copy mode before the
+// exchange; the new file is removed), being changed in place, or purged.
+enum class PurgedFileState { untouched, changing, purged };
+void noteInterrupt(RunState& state, PurgedFileState fileState);
+
 // Opens "b-sweep.log" for appending and writes the header block: time and
 // date, the command tail, the split Command. A failed open is reported under
 // 2020 (which sets commandFailed) and leaves the log closed.

@@ -49,6 +49,7 @@ void prepareRebuild(RunState& state, std::string_view group1, std::string_view d
     consoleLine(state, "ABORTING PURGE ... the file  " + std::string(dosSpec) + "  has the name of its own " +
                            "backup (.old) or new file (.new); rename it before purging");
     consoleLine(state, "");
+    diagnoseOutcome(state, std::string(dosSpec), "purge not run: the file has the name of its own backup or new file");
     return;
   }
   // A missing backup is no error; any failure here is passed over.
@@ -67,23 +68,36 @@ void prepareRebuild(RunState& state, std::string_view group1, std::string_view d
     consoleLine(state, "ABORTING PURGE ... " + common::formatInteger(length) +
                            " Bytes free disk space are required to create the file  " + state.fileBase + ".NEW");
     consoleLine(state, "");
+    diagnoseOutcome(state, std::string(dosSpec),
+                    "purge not run: too little free space for a new copy, and NO forbids packing in place");
     return;
   }
   consoleLine(state, "Repacking  " + std::string(dosSpec) + "  with  PACK in PLACE  mode");
   consoleLine(state, "");
   state.packInPlace = true;
+  diagnoseWarning(state, std::string(dosSpec),
+                  "too little free space for a new copy: packing in place, and no backup is kept");
+  noteInterrupt(state, PurgedFileState::changing);
 }
 
 void buildNewFile(RunState& state, std::string_view group1, int64_t firstMessageRecord) {
   const bool messages = hasKeyword(group1, "MSG:");
   try {
-    // Created empty: records a stale ".new" holds must not survive past the
-    // records the purge writes.
-    state.newFile =
-        dos::openRecordFile(*state.platform, state.fileBase + ".new", kRecordBytes, dos::OpenMode::create);
+    // Made afresh, by this run alone: a stale ".new" left by an earlier run
+    // goes first, but only when it is a plain file (anything else stays, and
+    // the exclusive create then refuses the name).
+    const std::string newName = state.fileBase + ".new";
+    if (state.platform->exists(newName)) {
+      try {
+        state.platform->close(state.platform->open(newName, dos::OpenMode::read));
+        state.platform->remove(newName);
+      } catch (const dos::DosError&) {
+      }
+    }
+    state.newFile = dos::openRecordFile(*state.platform, newName, kRecordBytes, dos::OpenMode::createNew);
   } catch (const dos::DosError& error) {
     state.newFileError = error.number;
-    errorTrap(state, error.number, kLocationRebuild);
+    errorTrap(state, error, kLocationRebuild);
     return;
   }
   std::string progress = messages ? "Bldg new MSG file" : "Bldg new USER file";
@@ -101,7 +115,7 @@ void buildNewFile(RunState& state, std::string_view group1, int64_t firstMessage
     state.platform->flush(state.newFile.handle);
   } catch (const dos::DosError& error) {
     state.newFileError = error.number;
-    errorTrap(state, error.number, kLocationRebuild);
+    errorTrap(state, error, kLocationRebuild);
   }
 }
 

@@ -21,6 +21,7 @@ namespace purge {
 
 inline constexpr std::string_view kBuildDate = "03-04-1989";
 inline constexpr std::string_view kBanner = "                 BX-SWEEP   v3.1";
+inline constexpr std::string_view kProgramName = "bx-sweep";  // in lines on standard error
 inline constexpr size_t kMaxCommands = 75;       // Commands one control file can hold
 inline constexpr size_t kMaxControlLine = 255;   // characters of one control-file line
 inline constexpr int kRecordBytes = 128;         // message file and users file records
@@ -49,6 +50,9 @@ struct RunState {
   Command command;  // the Command being run
   bool showUsage = false;
   bool commandFailed = false;
+  // Some Command reported an error, was not applied or was stopped: the run
+  // ends with status 1 (2 when only the usage text was called for).
+  bool runFailed = false;
 
   // Output.
   bool remoteOutput = false;

@@ -10,6 +10,7 @@
 #include "purge/messages/exclusions.h"
 #include "purge/messages/name_checks.h"
 #include "purge/messages/node_reinit.h"
+#include "purge/error_trap.h"
 #include "purge/messages/purge_errors.h"
 #include "purge/messages/scan.h"
 #include "purge/options.h"
@@ -150,6 +151,7 @@ void reportNotApplied(RunState& state, MessagePurge& purge, const std::string& l
   consoleLine(state, line);
   logLine(state, line);
   consoleLine(state, "");
+  diagnoseOutcome(state, state.messageFileName, "purge not applied; the file was left as it was");
 }
 
 void reportPassFailure(RunState& state, MessagePurge& purge) {
@@ -158,6 +160,7 @@ void reportPassFailure(RunState& state, MessagePurge& purge) {
     consoleLine(state, line);
     logLine(state, line);
     consoleLine(state, "");
+    diagnoseOutcome(state, state.messageFileName, "purge stopped; the file was left part-packed");
     return;
   }
   reportNotApplied(state, purge, "-- Purge not applied:  " + state.messageFileName + "  left as it was --");
@@ -173,7 +176,10 @@ bool exchangeFiles(RunState& state, MessagePurge& purge) {
     purgeErrorTrap(state, purge, errorNumber, kLocationPurgeRun);
     if (exchangeError == 0) exchangeError = errorNumber;
   });
-  if (done) return true;
+  if (done) {
+    noteInterrupt(state, PurgedFileState::purged);
+    return true;
+  }
   const std::string backup = state.fileBase + ".old";
   const std::string newName = state.fileBase + ".new";
   ExchangeOutcome files;
@@ -189,6 +195,9 @@ bool exchangeFiles(RunState& state, MessagePurge& purge) {
     consoleLine(state, line);
     logLine(state, line);
     consoleLine(state, "");
+    diagnoseOutcome(state, state.messageFileName,
+                    "purge not applied; the messages are in " + state.platform->hostName(backup) + " and " +
+                        state.platform->hostName(newName));
   }
   return false;
 }
@@ -352,6 +361,7 @@ void purgeMessages(RunState& state, const std::string& group1, const std::string
     consoleLine(state, line);
     logLine(state, line);
     consoleLine(state, "");
+    diagnoseOutcome(state, state.messageFileName, "purge not run: the control record is damaged");
     return;
   }
 
@@ -372,6 +382,10 @@ void purgeMessages(RunState& state, const std::string& group1, const std::string
   run([&] { state.packInPlace = hasKeyword(group1, "PIP"); });
   run([&] { purge.recoverKilled = hasKeyword(group1, "RCVR"); });
 
+  // Steps that write into the message file itself.
+  if (state.packInPlace || purge.expandMessages || purge.expandRecords || purge.recoverKilled ||
+      (hasKeyword(group1, "IN") && !state.abortPurge))
+    noteInterrupt(state, PurgedFileState::changing);
   if (purge.scanRequested) scanReport(state, purge);
   if (purge.expandMessages) expandMessageLimit(state, purge);
   if (purge.expandRecords) expandRecordLimit(state, purge);

@@ -1,11 +1,14 @@
 #include "purge/messages/purge_errors.h"
 
 #include "common/numbers.h"
+#include "purge/error_trap.h"
 #include "purge/output.h"
 
 namespace purge {
 
-void purgeErrorTrap(RunState& state, MessagePurge& purge, int errorNumber, int location) {
+namespace {
+
+void report(RunState& state, MessagePurge& purge, int errorNumber, int location) {
   using common::formatInteger;
   const std::string errorText = " -- Error" + formatInteger(errorNumber) + " acurred in line " + formatInteger(location);
   consoleLine(state, "");
@@ -58,6 +61,18 @@ void purgeErrorTrap(RunState& state, MessagePurge& purge, int errorNumber, int l
     consoleLine(state, " --  Unrecoverable error " + formatInteger(errorNumber) + " acurred on line" +
                            formatInteger(location) + " in the BSWEEP subprogram");
   }
+}
+
+}  // namespace
+
+void purgeErrorTrap(RunState& state, MessagePurge& purge, int errorNumber, int location) {
+  diagnoseFailure(state, errorNumber, nullptr, state.messageFileName);
+  report(state, purge, errorNumber, location);
+}
+
+void purgeErrorTrap(RunState& state, MessagePurge& purge, const dos::DosError& error, int location) {
+  diagnoseFailure(state, error.number, &error, state.messageFileName);
+  report(state, purge, error.number, location);
 }
 
 }  // namespace purge

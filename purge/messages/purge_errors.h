@@ -37,6 +37,8 @@ inline constexpr int kLocationNameChecks = 9420;  // also the end of the numbers
 // for a failed clause text or exclusion file the disabling of exclusions and
 // of the age purge, then the message chosen by number and location.
 void purgeErrorTrap(RunState& state, MessagePurge& purge, int errorNumber, int location);
+// The same for a DosError, whose file and host reason go to standard error.
+void purgeErrorTrap(RunState& state, MessagePurge& purge, const dos::DosError& error, int location);
 
 // Runs fn(); a DosError goes to purgeErrorTrap. Returns true when fn completed.
 template <class Fn>
@@ -45,7 +47,7 @@ bool purgeStep(RunState& state, MessagePurge& purge, int location, Fn&& fn) {
     std::forward<Fn>(fn)();
     return true;
   } catch (const dos::DosError& error) {
-    purgeErrorTrap(state, purge, error.number, location);
+    purgeErrorTrap(state, purge, error, location);
     return false;
   }
 }

@@ -72,7 +72,7 @@ int attempt(RunState& state, Fn&& fn) {
     std::forward<Fn>(fn)();
     return 0;
   } catch (const dos::DosError& error) {
-    errorTrap(state, error.number, kLocationRebuild);
+    errorTrap(state, error, kLocationRebuild);
     return error.number;
   }
 }
@@ -395,10 +395,13 @@ void reportLine(RunState& state, const std::string& line) {
 void reportNotApplied(RunState& state, const UserPurge& purge, const std::string& why) {
   discardNewFile(state, purge);
   reportLine(state, "-- Purge not applied (" + why + "):  " + state.usersFileName + "  left as it was --");
+  diagnoseOutcome(state, state.usersFileName, "purge not applied; the file was left as it was");
 }
 
 void updateMessageCount(RunState& state, const UserPurge& purge) {
-  if (purge.group3.empty()) return;
+  // Without a message file (group3 held only the exempt level) there is
+  // nothing to count into: no failure.
+  if (purge.group3.empty() || state.messageFile.handle == 0) return;
   attempt(state, [&] {
     const int count = keptUsers(purge) + 1;
     // The host keeps the count as a 16-bit number.
@@ -420,7 +423,10 @@ bool exchangeFiles(RunState& state, const UserPurge& purge) {
     errorTrap(state, errorNumber, kLocationRebuild);
     if (exchangeError == 0) exchangeError = errorNumber;
   });
-  if (done) return true;
+  if (done) {
+    noteInterrupt(state, PurgedFileState::purged);
+    return true;
+  }
   const std::string backup = state.fileBase + ".old";
   const std::string newName = state.fileBase + ".new";
   ExchangeOutcome files;
@@ -432,6 +438,9 @@ bool exchangeFiles(RunState& state, const UserPurge& purge) {
   } else {
     reportLine(state, "-- Purge not applied (exchange error" + formatInteger(exchangeError) +
                           "):  the users are in  " + backup + "  and  " + newName + " --");
+    diagnoseOutcome(state, state.usersFileName,
+                    "purge not applied; the users are in " + state.platform->hostName(backup) + " and " +
+                        state.platform->hostName(newName));
   }
   consoleLine(state, "");
   return false;
@@ -473,6 +482,7 @@ void purgeUsers(RunState& state, const std::string& group1, const std::string& g
   consoleLine(state, "");
 
   if (state.deleteDays > 0) checkClock(state);
+  if (state.packInPlace) noteInterrupt(state, PurgedFileState::changing);
   if (!state.packInPlace) {
     prepareRebuild(state, group1, state.usersFileName, 0);
     purge.newFileMade = state.newFile.handle != 0;
@@ -485,6 +495,11 @@ void purgeUsers(RunState& state, const std::string& group1, const std::string& g
       consoleLine(state, line);
       logLine(state, line);
     }
+    // (A purge that preparing the rebuild gave up has been told already.)
+    if (!state.abortPurge)
+      diagnoseOutcome(state, state.usersFileName,
+                      "purge refused: no days to purge by, or the minimum logon security level is not below "
+                      "the exempt level");
     // The users file stays as it is; so does the folder, but for the backup
     // that preparing the rebuild has already deleted.
     discardNewFile(state, purge);
@@ -512,9 +527,11 @@ void purgeUsers(RunState& state, const std::string& group1, const std::string& g
     // at the latest here.
     int flushError = attempt(state, [&] { state.platform->flush(state.usersFile.handle); });
     if (purge.packError == 0) purge.packError = flushError;
-    if (purge.packError != 0)
+    if (purge.packError != 0) {
       reportLine(state, "-- Pack in place incomplete (error" + formatInteger(purge.packError) + "):  " +
                             state.usersFileName + "  has slots left unwritten --");
+      diagnoseOutcome(state, state.usersFileName, "pack in place incomplete; slots were left unwritten");
+    }
   } else {
     if (purge.rebuildFailure.empty()) purge.rebuildFailure = writeNewFile(state, purge);
     if (!purge.rebuildFailure.empty()) {

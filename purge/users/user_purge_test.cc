@@ -30,6 +30,9 @@ std::string padded(std::string text, size_t width = 31) {
 class UserPurgeTest : public ::testing::Test {
  protected:
   dos::FakePlatform fake;
+  // The exit status every run of the test must end with: 0 when all went
+  // well, 1 when a Command failed or was not applied, 2 for the usage text.
+  int expectedStatus = 0;
   TestUsersFile users{20};
   TestMessageFile messages;
 
@@ -55,7 +58,7 @@ class UserPurgeTest : public ::testing::Test {
     std::vector<std::string> arguments;
     for (std::string word; words >> word;) arguments.push_back(word);
     fake.output.clear();
-    EXPECT_EQ(runBxSweep(fake, arguments), 0);
+    EXPECT_EQ(runBxSweep(fake, arguments), expectedStatus);
     std::vector<std::string> lines;
     const std::string& output = fake.output;
     size_t at = 0;
@@ -214,6 +217,7 @@ TEST_F(UserPurgeTest, ScreenOutputStepsBackOverTheSearch) {
 }
 
 TEST_F(UserPurgeTest, RefusedRunsLeaveTheFilesAsTheyWere) {
+  expectedStatus = 1;  // a Command failed or was not applied
   users.addUser({"OLD TIMER", 50, "09-12-26"});
   writeFiles();
   const std::vector<std::string> refusal = {"", "NO ACT.DAYS.B4.DELETING SPECIFIED or",
@@ -268,6 +272,7 @@ TEST_F(UserPurgeTest, DaysAreReadFromThreeCharacters) {
 }
 
 TEST_F(UserPurgeTest, WrongClockSwitchesThePurgeOff) {
+  expectedStatus = 1;  // a Command failed or was not applied
   fake.clock = {1989, 3, 3, 10, 0, 0, 0};
   users.addUser({"OLD TIMER", 50, "09-12-26"});
   writeFiles();
@@ -279,6 +284,7 @@ TEST_F(UserPurgeTest, WrongClockSwitchesThePurgeOff) {
 }
 
 TEST_F(UserPurgeTest, UserWithoutAPlaceAbandonsTheRebuild) {
+  expectedStatus = 1;  // a Command failed or was not applied
   // In 7 slots AF and HF both start at slot 4 with a step of 0: the second
   // one's path never leaves slot 4.
   users = TestUsersFile(7);
@@ -307,6 +313,7 @@ TEST_F(UserPurgeTest, UserWithoutAPlaceAbandonsTheRebuild) {
 }
 
 TEST_F(UserPurgeTest, FailedWritesOfTheNewFileLeaveTheUsersFile) {
+  expectedStatus = 1;  // a Command failed or was not applied
   users.addUser({"JANE ROE", 50, "12-01-26"});
   users.addUser({"OLD TIMER", 50, "09-12-26"});
   writeFiles();
@@ -335,6 +342,7 @@ TEST_F(UserPurgeTest, FailedWritesOfTheNewFileLeaveTheUsersFile) {
 }
 
 TEST_F(UserPurgeTest, FailedExchangeLeavesTheUsersFileUnderItsName) {
+  expectedStatus = 1;  // a Command failed or was not applied
   users.addUser({"JANE ROE", 50, "12-01-26"});
   users.addUser({"OLD TIMER", 50, "09-12-26"});
   writeFiles();
@@ -356,6 +364,7 @@ TEST_F(UserPurgeTest, FailedExchangeLeavesTheUsersFileUnderItsName) {
 }
 
 TEST_F(UserPurgeTest, FailedMarkerWriteIsReported) {
+  expectedStatus = 1;  // a Command failed or was not applied
   users.addUser({"JANE ROE", 50, "12-01-26"});
   users.addUser({"OLD TIMER", 50, "09-12-26"});
   writeFiles();

@@ -26,7 +26,7 @@ expect_output "file name with blanks" out
 
 # No command tail at all: a screen run; its transcript has the banner and
 # the usage text, and nothing else is written.
-"$BIN/bx-sweep" > out
+"$BIN/bx-sweep" > out || [ $? -eq 2 ] || fail "no command tail: exit status is not 2"
 [ "$(head -n 1 out)" = "                 BX-SWEEP   v3.1" ] || fail "banner of a run without a tail"
 [ "$(grep -c '^Usage:    BX-SWEEP filespec' out)" = 1 ] || fail "usage of a run without a tail"
 [ "$(wc -l < out)" = 38 ] || fail "start screen and usage: expected 38 lines, got $(wc -l < out)"

@@ -4,7 +4,15 @@ export DOSDRIVES="C=$WORK"
 
 # sweep ARGS...: the real program on a frozen clock, 12 December 2026.
 TODAY='2026-12-12 10:00:00'
-sweep() { faketime -f "$TODAY" "$BIN/bx-sweep" "$@"; }
+# Its exit status tells a caller the outcome: 0 all done, 1 a Command failed or
+# was not applied, 2 only the usage text was called for; anything else (a
+# crash, a signal) fails the check. The status is left in swept.
+swept=0
+sweep() {
+  swept=0
+  faketime -f "$TODAY" "$BIN/bx-sweep" "$@" || swept=$?
+  [ "$swept" -le 2 ] || fail "bx-sweep $*: exit status $swept"
+}
 
 # messages FILE ARGS...: a generated message file (see tools/make_messages.cc).
 messages() { "$BIN/make-messages" "$@"; }

@@ -43,7 +43,7 @@ if LC_ALL=C grep -q $'\x1a' new.cfg; then fail "Ctrl-Z in the output"; fi
 # ... and an item that stands only after Ctrl-Z is missing.
 "$BIN/make-config" 16.1A 251=2 --cut 295 --eof > old.cfg
 rm -f new.cfg
-printf '\nold.cfg\n16.1A\nnew.cfg\ny\n' | "$BIN/defmorph" > screen.txt
+printf '\nold.cfg\n16.1A\nnew.cfg\ny\n' | "$BIN/defmorph" > screen.txt || [ $? -eq 1 ] || fail "cut by Ctrl-Z: exit status is not 1"
 grep -qF 'ERROR READING FILE (Probably not version 16.1A)' screen.txt || fail "the item after Ctrl-Z was read"
 [ ! -e new.cfg ] || fail "output written from a file cut by Ctrl-Z"
 finish

@@ -1,7 +1,7 @@
 # bx-sweep on bad input: a control file with over-long lines, binary bytes and
 # too many lines; message files whose control record points past the end of
 # the file or holds negative or overflowing counts; a users file of one byte;
-# names with "..". Each run ends by itself with exit status 0 and a message of
+# names with "..". Each run ends by itself (exit status 1 where it reports a failure) and a message of
 # the program's own kind, loses no message, and writes no file but those the
 # Command names.
 . "$SRC/tests/e2e/lib.sh"
@@ -21,7 +21,7 @@ FIXTURES="ORIGINAL"
   for _ in $(seq 75); do printf 'MSGS /MSG:PIP ABORT\r\n'; done
 } > RUN.CTL
 cp ORIGINAL MSGS
-bounded "control file" 0 "$BIN/bx-sweep" RUN.CTL
+bounded "control file" 1 "$BIN/bx-sweep" RUN.CTL
 shows "control file" "BX-SWEEP CONTROL file line 2 is over 255 characters long and was not run"
 shows "control file" "BX-SWEEP CONTROL file line 3 is over 255 characters long and was not run"
 shows "control file" "lines 76 on will not be run"
@@ -47,7 +47,7 @@ while IFS='|' read -r position value damaged; do
     label="count at $position of '$value', options '$options'"
     set_count "$position" "$value"
     cp MSGS BEFORE
-    bounded "$label" 0 "$BIN/bx-sweep" "MSGS /MSG:$options"
+    bounded "$label" 1 "$BIN/bx-sweep" "MSGS /MSG:$options"
     shows "$label" "-- Control record of  MSGS  is damaged ($damaged): purge not run"
     cmp -s MSGS BEFORE || fail "$label: the message file changed"
     only_files "$label" MSGS BEFORE
@@ -88,7 +88,7 @@ TABLE
 # as for a missing users file, and the purge runs without it.
 cp ORIGINAL MSGS
 printf 'U' > USERS
-bounded "one-byte users file" 0 "$BIN/bx-sweep" "MSGS /MSG:K/ /NF NT O(USERS)"
+bounded "one-byte users file" 1 "$BIN/bx-sweep" "MSGS /MSG:K/ /NF NT O(USERS)"
 shows "one-byte users file" "User file compare .. Improper command format or file not found"
 shows "one-byte users file" "MSGS: 4 Act,"
 shows_not "one-byte users file" "SNR . "
@@ -103,9 +103,9 @@ rm -f USERS USERS.old USERS.new
 # ---- Names with "..": they climb no higher than the drive's root, so the
 # files beside the drive are neither read nor written.
 cp ORIGINAL MSGS
-bounded "message file above the drive" 0 "$BIN/bx-sweep" '..\..\..\..\MSGS /MSG:'
+bounded "message file above the drive" 1 "$BIN/bx-sweep" '..\..\..\..\MSGS /MSG:'
 shows "message file above the drive" 'The file  ..\..\..\..\MSGS  not found'
-bounded "exclusion file above the drive" 0 "$BIN/bx-sweep" 'MSGS /MSG:PIP/EF$..\..\..\..\NAMES$'
+bounded "exclusion file above the drive" 1 "$BIN/bx-sweep" 'MSGS /MSG:PIP/EF$..\..\..\..\NAMES$'
 shows "exclusion file above the drive" "File of NAMES to exclude not found"
 cp ORIGINAL ../MSGS
 bounded "message file at the drive's root" 0 "$BIN/bx-sweep" '..\..\..\MSGS /MSG:K'

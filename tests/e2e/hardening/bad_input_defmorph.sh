@@ -1,6 +1,6 @@
 # defmorph on bad input: configuration files with a line of a million
 # characters, with binary bytes, with NUL bytes in a text and in a number, and
-# output names with "..". Each run ends by itself with exit status 0 and its
+# output names with "..". Each run ends by itself (exit status 0, or 1 when nothing was converted) and its
 # status-line message, and writes no file but the output it names.
 . "$SRC/tests/e2e/lib.sh"
 . "$SRC/tests/e2e/hardening/helpers.bash"
@@ -16,9 +16,9 @@ sed 's/,700,/,7\x000,/' good.cfg > nul-number.cfg
 head -c 20 long.cfg | grep -q '^"X1","T2","LLLL' || fail "long.cfg is not what the test means"
 
 status_row() { awk 'NR % 26 == 17' out | tail -1; }
-convert() {  # convert LABEL INPUT OUTPUT: an interactive run, confirmed
+convert() {  # convert LABEL INPUT OUTPUT [STATUS]: an interactive run, confirmed
   printf '\n%s\n17.2B\n%s\ny\n' "$2" "$3" > keys
-  bounded "$1" 0 "$BIN/defmorph" < keys
+  bounded "$1" "${4:-0}" "$BIN/defmorph" < keys
   rm keys
 }
 bounded() {  # as the helper's, with the keys on standard input
@@ -37,7 +37,7 @@ grep -q 'FINISHED\.' out || fail "a million characters: not converted"
 rm new.cfg
 
 for input in binary nul-number; do
-  convert "$input" "$input.cfg" new.cfg
+  convert "$input" "$input.cfg" new.cfg 1
   status_row | grep -qF 'ERROR READING FILE (Probably not version 17.2B)' || fail "$input: no reading error shown"
   [ ! -e new.cfg ] || fail "$input: an output was written"
 done

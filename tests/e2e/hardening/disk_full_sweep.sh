@@ -13,7 +13,7 @@ TODAY='2026-12-12 10:00:00'
 sweep_limits() {
   local name=$1 command=$2 mark=$3 limit kib
   cp "$name" "data/$name.original"
-  faketime -f "$TODAY" "$BIN/bx-sweep" "$command" > out
+  faketime -f "$TODAY" "$BIN/bx-sweep" "$command" > out || fail "$name: the run without a limit: exit status $?"
   grep -aqF "$mark" out || fail "$name: the run without a limit did not finish"
   mv "$name" "data/$name.purged"
   rm -f "$name.old"
@@ -23,12 +23,14 @@ sweep_limits() {
     rm -f "$name" "$name.old" "$name.new" b-sweep.log
     cp "data/$name.original" "$name"
     # The screen goes through a pipe, out of the limit's reach.
-    (ulimit -f "$limit"; faketime -f "$TODAY" "$BIN/bx-sweep" "$command" 2>&1) | cat > out ||
-      fail "$name at $limit KiB: exit status $?"
+    local status=0
+    (ulimit -f "$limit"; faketime -f "$TODAY" "$BIN/bx-sweep" "$command" 2>&1) | cat > out || status=$?
     local what="$name with a limit of $limit KiB"
     if cmp -s "$name" "data/$name.purged" && grep -aqF "$mark" out; then
+      [ "$status" -eq 0 ] || fail "$what: a finished purge ends with exit status $status"
       continue  # the limit left room enough
     fi
+    [ "$status" -eq 1 ] || fail "$what: a failed purge ends with exit status $status, not 1"
     cmp -s "$name" "data/$name.original" || cmp -s "$name.old" "data/$name.original" ||
       fail "$what: the file as it was is neither under its name nor its backup"
     grep -aqE 'acurred|error 61|not applied' out || fail "$what: no failure on the screen"
