@@ -2,10 +2,12 @@
 #include <vector>
 
 #include "confconvert/defmorph.h"
+#include "common/diagnostics.h"
 #include "platform/real_platform.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   auto platform = dos::makeRealPlatform();
+  for (const std::string& warning : dos::driveTableWarnings()) common::reportWarning(*platform, "defmorph", "", warning);
   return confconvert::runDefmorph(*platform, arguments);
 }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "common/console.h"
+#include "common/diagnostics.h"
 #include "common/numbers.h"
 #include "common/text.h"
 #include "fileindex/dir_listing.h"
@@ -16,6 +17,7 @@ namespace fileindex {
 namespace {
 
 constexpr int kAnswerLength = 78;
+constexpr std::string_view kProgramName = "listweft";  // in lines on standard error
 
 struct IndexRun {
   dos::Platform* platform = nullptr;
@@ -134,8 +136,9 @@ void stopRun(IndexRun& run, const std::string& report) {
 int runSteps(IndexRun& run) {
   try {
     readConfig(run.config, *run.platform);
-  } catch (const dos::DosError&) {
+  } catch (const dos::DosError& error) {
     showLine(run, "Missing configuration file " + run.config.configFile);
+    common::reportFailure(*run.platform, kProgramName, run.config.configFile, error);
     return 1;
   }
   showSummary(run);
@@ -147,9 +150,11 @@ int runSteps(IndexRun& run) {
     buildIndex(run);
   } catch (const dos::DosError& error) {
     stopRun(run, errorName(error.number) + " (error " + std::to_string(error.number) + ")");
+    common::reportFailure(*run.platform, kProgramName, error.dosSpec, error);
     return 1;
   } catch (const LocationLimitError& error) {
     stopRun(run, error.what());
+    run.platform->writeDiagnostic(std::string(kProgramName) + ": " + error.what());
     return 1;
   }
   return 0;
