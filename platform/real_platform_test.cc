@@ -3,7 +3,10 @@
 #include "platform/real_platform.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -189,6 +192,39 @@ TEST_F(RealPlatformTest, WaitingWritesReachTheFileAtClose) {
   for (int i = 0; i < 1000; ++i) platform->write(h, static_cast<uint64_t>(i) * 4, "rec.", 4);
   platform->close(h);
   EXPECT_EQ(get("W").size(), 4000u);
+}
+
+}  // namespace
+}  // namespace dos
+
+namespace dos {
+namespace {
+
+// A terminating signal removes the files the run created exclusively and
+// still holds under their first name, and nothing else; the log gets its note.
+TEST_F(RealPlatformTest, TerminatingSignalRemovesOnlyTheRunsOwnNewFiles) {
+  put("KEEP.DAT", "original");
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Platform& p = *platform;
+    p.close(p.open("MINE.NEW", OpenMode::createNew));
+    p.close(p.open("MOVED.NEW", OpenMode::createNew));
+    p.rename("MOVED.NEW", "MOVED.DAT");  // renamed: no longer only the run's
+    p.close(p.open("OTHER.DAT", OpenMode::create));  // not created exclusively
+    int log = p.open("RUN.LOG", OpenMode::append);
+    p.setInterruptNote(log, "interrupted");
+    ::raise(SIGTERM);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_FALSE(fs::exists(root / "MINE.NEW"));
+  EXPECT_TRUE(fs::exists(root / "MOVED.DAT"));
+  EXPECT_TRUE(fs::exists(root / "OTHER.DAT"));
+  EXPECT_EQ(get("KEEP.DAT"), "original");
+  EXPECT_EQ(get("RUN.LOG"), "interrupted\r\n");
 }
 
 }  // namespace
