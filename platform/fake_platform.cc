@@ -78,7 +78,7 @@ int FakePlatform::open(std::string_view dosSpec, OpenMode mode) {
   if (++opens == failOpenAt) raise(failOpenError, "open " + key);
   auto it = files.find(key);
   if (it == files.end()) {
-    if (mode == OpenMode::read) raise(kFileNotFound, key);
+    if (mode == OpenMode::read || mode == OpenMode::readWriteExisting) raise(kFileNotFound, key);
     if (mode == OpenMode::createNew && links.count(key) != 0) raise(kFileAlreadyExists, key);
     files[key];
   } else if (mode == OpenMode::createNew) {
@@ -148,7 +148,12 @@ int FakePlatform::lock(int handle) {
   return id;
 }
 
-void FakePlatform::unlock(int lockId) { locks.erase(lockId); }
+void FakePlatform::unlock(int lockId) {
+  auto it = locks.find(lockId);
+  if (it == locks.end()) return;
+  log.push_back("unlock " + it->second);
+  locks.erase(it);
+}
 
 void FakePlatform::copyIdentity(int fromHandle, int toHandle) {
   log.push_back("identity " + handleName(fromHandle, "identity") + " " + handleName(toHandle, "identity"));

@@ -48,7 +48,8 @@ class FakePlatform : public Platform {
   // Names with more than one link, and their count.
   std::map<std::string, unsigned> linkCounts;
   bool canExchange = true;  // false: exchange() fails with 5, as on a file system without it
-  // What sync() and syncFolder() put on the disk: "sync C:\X", "syncfolder C:\X".
+  // What sync() and syncFolder() put on the disk: "sync C:\X", "syncfolder C:\X";
+  // lock() and unlock() log "lock C:\X" and "unlock C:\X".
   // These go to `log` too, in order with the other calls.
 
   static std::string normalise(std::string_view dosSpec);  // the key in `files`
