@@ -212,21 +212,21 @@ void runUserCommand(RunState& state) {
 namespace {
 
 // Probe for reading, then open for random access and lock; false when the
-// file is not open afterwards. `spec` receives the name with its symbolic
+// file is not open afterwards. `dosSpec` receives the name with its symbolic
 // links followed, which every later operation on the file uses. A file that
 // another process holds locked is refused like one that cannot be opened,
 // and so is the whole Command: two runs must never write one file at once.
-bool openHostFile(RunState& state, const std::string& name, std::string& spec, int location, dos::RecordFile& file) {
+bool openHostFile(RunState& state, const std::string& name, std::string& dosSpec, int location, dos::RecordFile& file) {
   bool probed = step(state, location, [&] {
-    spec = state.platform->followLinks(name);
-    int handle = state.platform->open(spec, dos::OpenMode::read);
+    dosSpec = state.platform->followLinks(name);
+    int handle = state.platform->open(dosSpec, dos::OpenMode::read);
     state.platform->close(handle);
   });
   if (!probed || state.commandFailed) return false;
   // Never created here: the name may have gone since the probe, as when
   // another run is between the two renames of its exchange.
   if (!step(state, location, [&] {
-        file = dos::openRecordFile(*state.platform, spec, kRecordBytes, dos::OpenMode::readWriteExisting);
+        file = dos::openRecordFile(*state.platform, dosSpec, kRecordBytes, dos::OpenMode::readWriteExisting);
       }))
     return false;
   if (step(state, location, [&] { state.locks.push_back(state.platform->lock(file.handle)); })) return true;
