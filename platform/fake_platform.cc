@@ -76,9 +76,10 @@ int FakePlatform::open(std::string_view dosSpec, OpenMode mode) {
   std::string key = normalise(dosSpec);
   log.push_back("open " + key);
   if (++opens == failOpenAt) raise(failOpenError, "open " + key);
+  if (specialFiles.count(key) != 0) raise(kPathFileAccessError, key + ": not a regular file");
   auto it = files.find(key);
   if (it == files.end()) {
-    if (mode == OpenMode::read) raise(kFileNotFound, key);
+    if (mode == OpenMode::read || mode == OpenMode::readWriteExisting) raise(kFileNotFound, key);
     if (mode == OpenMode::createNew && links.count(key) != 0) raise(kFileAlreadyExists, key);
     files[key];
   } else if (mode == OpenMode::createNew) {
@@ -132,7 +133,11 @@ const std::string& FakePlatform::handleName(int handle, const char* call) {
   return h->second;
 }
 
-void FakePlatform::sync(int handle) { log.push_back("sync " + handleName(handle, "sync")); }
+void FakePlatform::sync(int handle) {
+  const std::string& key = handleName(handle, "sync");
+  log.push_back("sync " + key);
+  if (++syncs == failSyncAt) raise(failSyncError, "sync " + key);
+}
 
 void FakePlatform::syncFolder(std::string_view dosSpec) { log.push_back("syncfolder " + folderOf(normalise(dosSpec))); }
 
@@ -148,7 +153,12 @@ int FakePlatform::lock(int handle) {
   return id;
 }
 
-void FakePlatform::unlock(int lockId) { locks.erase(lockId); }
+void FakePlatform::unlock(int lockId) {
+  auto it = locks.find(lockId);
+  if (it == locks.end()) return;
+  log.push_back("unlock " + it->second);
+  locks.erase(it);
+}
 
 void FakePlatform::copyIdentity(int fromHandle, int toHandle) {
   log.push_back("identity " + handleName(fromHandle, "identity") + " " + handleName(toHandle, "identity"));
@@ -165,13 +175,16 @@ uint64_t FakePlatform::size(int handle) {
   return files[h->second].size();
 }
 
-bool FakePlatform::exists(std::string_view dosSpec) { return files.count(normalise(dosSpec)) != 0; }
+bool FakePlatform::exists(std::string_view dosSpec) {
+  std::string key = normalise(dosSpec);
+  return files.count(key) != 0 || specialFiles.count(key) != 0;
+}
 
 void FakePlatform::remove(std::string_view dosSpec) {
   std::string key = normalise(dosSpec);
   log.push_back("remove " + key);
   if (++removes == failRemoveAt) raise(failRemoveError, "remove " + key);
-  if (files.erase(key) == 0) raise(kFileNotFound, key);
+  if (files.erase(key) == 0 && specialFiles.erase(key) == 0) raise(kFileNotFound, key);
 }
 
 void FakePlatform::rename(std::string_view from, std::string_view to) {

@@ -27,6 +27,9 @@ class FakePlatform : public Platform {
   bool terminal = false;           // what outputIsTerminal / inputIsTerminal say
   std::vector<std::string> log;    // "open C:\\X", "write C:\\X", "rename A B", "remove X"
   std::set<std::string> folders;   // empty folders (normalised); folders holding files exist anyway
+  // Names (normalised) of entries that are no regular file (a FIFO, a
+  // device): they exist, every open refuses them with 75, remove() deletes them.
+  std::set<std::string> specialFiles;
   bool rawKeyboard = false;        // between terminalBegin and terminalEnd
   // What a terminating signal would append, and to which file (normalised;
   // empty when none).
@@ -39,7 +42,8 @@ class FakePlatform : public Platform {
   int failRemoveAt = 0, failRemoveError = kPermissionDenied;
   int failOpenAt = 0, failOpenError = kPermissionDenied;
   int failReadAt = 0, failReadError = kDiskMediaError;
-  int writes = 0, renames = 0, removes = 0, opens = 0, reads = 0;
+  int failSyncAt = 0, failSyncError = kDiskMediaError;  // sync() only, not syncFolder()
+  int writes = 0, renames = 0, removes = 0, opens = 0, reads = 0, syncs = 0;
   // Writes that would take the disk past this many bytes in all fail with 61.
   uint64_t diskCapacity = UINT64_MAX;
 
@@ -51,7 +55,8 @@ class FakePlatform : public Platform {
   // Names with more than one link, and their count.
   std::map<std::string, unsigned> linkCounts;
   bool canExchange = true;  // false: exchange() fails with 5, as on a file system without it
-  // What sync() and syncFolder() put on the disk: "sync C:\X", "syncfolder C:\X".
+  // What sync() and syncFolder() put on the disk: "sync C:\X", "syncfolder C:\X";
+  // lock() and unlock() log "lock C:\X" and "unlock C:\X".
   // These go to `log` too, in order with the other calls.
 
   static std::string normalise(std::string_view dosSpec);  // the key in `files`

@@ -21,6 +21,7 @@ namespace dos {
 enum class OpenMode {
   read,       // existing file, reading only; 53 when missing
   readWrite,  // random access; created (empty) when missing, content kept
+  readWriteExisting,  // random access to an existing file; 53 when missing, never created
   append,     // sequential text output at the end; created when missing
   create,     // created, or truncated to 0 bytes when it exists
   createNew,  // created exclusively: 58 when any entry, a link too, has the name

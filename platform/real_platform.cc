@@ -428,6 +428,7 @@ class RealPlatform : public Platform {
     int flags = O_CLOEXEC | O_NONBLOCK;
     switch (mode) {
       case OpenMode::read: flags |= O_RDONLY; break;
+      case OpenMode::readWriteExisting: flags |= O_RDWR; break;
       case OpenMode::readWrite:
       case OpenMode::append: flags |= O_RDWR | O_CREAT; break;
       case OpenMode::create: flags |= O_RDWR | O_CREAT; break;

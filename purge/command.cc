@@ -211,27 +211,46 @@ void runUserCommand(RunState& state) {
 
 namespace {
 
-// Probe for reading, then open for random access; false when the file is not
-// open afterwards.
-bool openHostFile(RunState& state, const std::string& name, int location, dos::RecordFile& file) {
+// Probe for reading, then open for random access and lock; false when the
+// file is not open afterwards. `dosSpec` receives the name with its symbolic
+// links followed, which every later operation on the file uses. A file that
+// another process holds locked is refused like one that cannot be opened,
+// and so is the whole Command: two runs must never write one file at once.
+bool openHostFile(RunState& state, const std::string& name, std::string& dosSpec, int location, dos::RecordFile& file) {
   bool probed = step(state, location, [&] {
-    int handle = state.platform->open(name, dos::OpenMode::read);
+    dosSpec = state.platform->followLinks(name);
+    int handle = state.platform->open(dosSpec, dos::OpenMode::read);
     state.platform->close(handle);
   });
   if (!probed || state.commandFailed) return false;
-  return step(state, location, [&] { file = dos::openRecordFile(*state.platform, name, kRecordBytes); });
+  // Never created here: the name may have gone since the probe, as when
+  // another run is between the two renames of its exchange.
+  if (!step(state, location, [&] {
+        file = dos::openRecordFile(*state.platform, dosSpec, kRecordBytes, dos::OpenMode::readWriteExisting);
+      }))
+    return false;
+  if (step(state, location, [&] { state.locks.push_back(state.platform->lock(file.handle)); })) return true;
+  state.commandFailed = true;
+  try {
+    dos::closeRecordFile(file);
+  } catch (const dos::DosError&) {
+    // Only opened, never written: nothing of it can be lost.
+  }
+  file = dos::RecordFile{};
+  return false;
 }
 
 }  // namespace
 
 void openMessageFile(RunState& state) {
-  if (!openHostFile(state, state.messageFileName, kLocationOpenMessages, state.messageFile)) return;
+  if (!openHostFile(state, state.messageFileName, state.messageFileSpec, kLocationOpenMessages, state.messageFile))
+    return;
   step(state, kLocationOpenMessages,
        [&] { state.messageFileBytes = static_cast<int64_t>(dos::fileBytes(state.messageFile)); });
 }
 
 void openUsersFile(RunState& state) {
-  if (!openHostFile(state, state.usersFileName, kLocationOpenUsers, state.usersFile)) return;
+  if (!openHostFile(state, state.usersFileName, state.usersFileSpec, kLocationOpenUsers, state.usersFile)) return;
   step(state, kLocationOpenUsers, [&] {
     state.usersFileBytes = static_cast<int64_t>(dos::fileBytes(state.usersFile));
     int64_t records = (state.usersFileBytes + kRecordBytes / 2) / kRecordBytes;
@@ -245,6 +264,9 @@ void closeCommandFiles(RunState& state) {
     step(state, kLocationRun, [&] { dos::closeRecordFile(*file); });
     *file = dos::RecordFile{};
   }
+  // The files are closed: the next run may have them.
+  for (int lockId : state.locks) state.platform->unlock(lockId);
+  state.locks.clear();
   closeLog(state);
 }
 

@@ -42,13 +42,16 @@ void runCommand(RunState& state, size_t index, size_t count);
 void runMessageCommand(RunState& state);
 void runUserCommand(RunState& state);
 
-// Probe, then open for random access with 128-byte records: the message file
-// as file 1 (2000), the users file as file 5 (2015). A failure goes to the
-// trap, which decides whether the Command stops.
+// Probe, then open for random access with 128-byte records and lock: the
+// message file as file 1 (2000), the users file as file 5 (2015), by the
+// name with its symbolic links followed (messageFileSpec, usersFileSpec). A
+// failure goes to the trap, which decides whether the Command stops; a file
+// locked by another process (70) stops the Command in any case.
 void openMessageFile(RunState& state);
 void openUsersFile(RunState& state);
 
-// Closes files 1, 2, 3 (the log) and 5; each failure reported on its own.
+// Closes files 1, 2, 3 (the log) and 5, each failure reported on its own,
+// then releases the Command's locks.
 void closeCommandFiles(RunState& state);
 
 }  // namespace purge

@@ -1,5 +1,6 @@
 #include "purge/rebuild.h"
 
+#include "common/diagnostics.h"
 #include "common/numbers.h"
 #include "common/text.h"
 #include "platform/files.h"
@@ -11,11 +12,34 @@ namespace purge {
 
 std::string fileBase(std::string_view dosSpec) { return std::string(dosSpec.substr(0, dosSpec.find('.'))); }
 
-bool rebuildNamesItself(std::string_view dosSpec) {
-  std::string base = fileBase(dosSpec);
-  std::string own = common::upperCase(dosSpec);
-  return common::upperCase(base + ".old") == own || common::upperCase(base + ".new") == own;
+namespace {
+
+// Where the folder part of a file specification ends: after its last "\\"
+// or "/", else after "X:", else 0.
+size_t nameStart(std::string_view dosSpec) {
+  size_t cut = dosSpec.find_last_of("\\/");
+  if (cut != std::string_view::npos) return cut + 1;
+  return dosSpec.size() >= 2 && dosSpec[1] == ':' ? 2 : 0;
 }
+
+bool sameFolder(std::string_view a, std::string_view b) {
+  return common::upperCase(a.substr(0, nameStart(a))) == common::upperCase(b.substr(0, nameStart(b)));
+}
+
+}  // namespace
+
+std::string rebuildBase(std::string_view givenName, std::string_view dosSpec) {
+  if (givenName.empty() || givenName == dosSpec) return fileBase(dosSpec);
+  const size_t start = nameStart(dosSpec);
+  return std::string(dosSpec.substr(0, start)) + fileBase(dosSpec.substr(start));
+}
+
+bool rebuildNamesItself(std::string_view dosSpec, std::string_view base) {
+  std::string own = common::upperCase(dosSpec);
+  return common::upperCase(std::string(base) + ".old") == own || common::upperCase(std::string(base) + ".new") == own;
+}
+
+bool rebuildNamesItself(std::string_view dosSpec) { return rebuildNamesItself(dosSpec, fileBase(dosSpec)); }
 
 uint64_t freeDiskBytes(RunState& state, std::string_view dosSpec) {
   uint64_t free = 0;
@@ -38,15 +62,17 @@ uint64_t bytesNeededForCopy(int64_t length) {
 }
 
 void prepareRebuild(RunState& state, std::string_view group1, std::string_view dosSpec,
-                    int64_t firstMessageRecord) {
+                    int64_t firstMessageRecord, std::string_view givenName) {
   const bool messages = hasKeyword(group1, "MSG:");
+  const std::string_view shownName = givenName.empty() ? dosSpec : givenName;
   state.newFileError = 0;
-  if (!step(state, kLocationOutput, [&] { state.fileBase = fileBase(dosSpec); })) return;
-  if (rebuildNamesItself(dosSpec)) {
+  state.newFileCreated = false;
+  if (!step(state, kLocationOutput, [&] { state.fileBase = rebuildBase(givenName, dosSpec); })) return;
+  if (rebuildNamesItself(dosSpec, state.fileBase)) {
     // Its backup or new file would be the file itself: deleting the backup or
     // creating the new file would destroy what is being purged.
     state.abortPurge = true;
-    consoleLine(state, "ABORTING PURGE ... the file  " + std::string(dosSpec) + "  has the name of its own " +
+    consoleLine(state, "ABORTING PURGE ... the file  " + std::string(shownName) + "  has the name of its own " +
                            "backup (.old) or new file (.new); rename it before purging");
     consoleLine(state, "");
     diagnoseOutcome(state, std::string(dosSpec), "purge not run: the file has the name of its own backup or new file");
@@ -66,13 +92,13 @@ void prepareRebuild(RunState& state, std::string_view group1, std::string_view d
   if (hasKeyword(group1, "NO")) {
     state.abortPurge = true;
     consoleLine(state, "ABORTING PURGE ... " + common::formatInteger(length) +
-                           " Bytes free disk space are required to create the file  " + state.fileBase + ".NEW");
+                           " Bytes free disk space are required to create the file  " + fileBase(shownName) + ".NEW");
     consoleLine(state, "");
     diagnoseOutcome(state, std::string(dosSpec),
                     "purge not run: too little free space for a new copy, and NO forbids packing in place");
     return;
   }
-  consoleLine(state, "Repacking  " + std::string(dosSpec) + "  with  PACK in PLACE  mode");
+  consoleLine(state, "Repacking  " + std::string(shownName) + "  with  PACK in PLACE  mode");
   consoleLine(state, "");
   state.packInPlace = true;
   diagnoseWarning(state, std::string(dosSpec),
@@ -80,25 +106,51 @@ void prepareRebuild(RunState& state, std::string_view group1, std::string_view d
   noteInterrupt(state, PurgedFileState::changing);
 }
 
+namespace {
+
+// Clears the way for the new file: a stale fileBase + ".new" left by an
+// earlier run is deleted when it is a plain file of its own. Anything else
+// under that name (a symbolic link, which may lead to any file; a FIFO, a
+// device, a folder) is not ours to delete or write through: 75.
+void clearStaleNewFile(RunState& state, const std::string& name) {
+  if (state.platform->followLinks(name) != name)
+    dos::raise(dos::kPathFileAccessError, name + ": a symbolic link; left as it is");
+  if (!state.platform->exists(name)) return;
+  // A read open refuses what is no regular file at once, without waiting.
+  state.platform->close(state.platform->open(name, dos::OpenMode::read));
+  state.platform->remove(name);
+}
+
+}  // namespace
+
 void buildNewFile(RunState& state, std::string_view group1, int64_t firstMessageRecord) {
   const bool messages = hasKeyword(group1, "MSG:");
+  dos::RecordFile& purged = messages ? state.messageFile : state.usersFile;
+  const std::string name = state.fileBase + ".new";
   try {
-    // Made afresh, by this run alone: a stale ".new" left by an earlier run
-    // goes first, but only when it is a plain file (anything else stays, and
-    // the exclusive create then refuses the name).
-    const std::string newName = state.fileBase + ".new";
-    if (state.platform->exists(newName)) {
-      try {
-        state.platform->close(state.platform->open(newName, dos::OpenMode::read));
-        state.platform->remove(newName);
-      } catch (const dos::DosError&) {
-      }
-    }
-    state.newFile = dos::openRecordFile(*state.platform, newName, kRecordBytes, dos::OpenMode::createNew);
+    clearStaleNewFile(state, name);
+    // Made afresh, ours alone: no name that appeared in between is reused.
+    state.newFile = dos::openRecordFile(*state.platform, name, kRecordBytes, dos::OpenMode::createNew);
+    state.newFileCreated = true;
+    // Locked before it can take the file's place, so that a run starting
+    // after the exchange finds the rebuilt file held as well.
+    state.locks.push_back(state.platform->lock(state.newFile.handle));
+    // The rebuilt file keeps the permissions, owner and group of the file.
+    state.platform->copyIdentity(purged.handle, state.newFile.handle);
   } catch (const dos::DosError& error) {
     state.newFileError = error.number;
     errorTrap(state, error, kLocationRebuild);
     return;
+  }
+  // Other names of the purged file go on naming the old data.
+  try {
+    const unsigned links = state.platform->linkCount(purged.handle);
+    if (links > 1)
+      common::reportWarning(*state.platform, "bx-sweep", state.platform->hostName(purged.dosSpec),
+                            "has " + std::to_string(links) +
+                                " hard links; the others keep the data as it was before this purge");
+  } catch (const dos::DosError&) {
+    // Without the count there is nothing to warn of.
   }
   std::string progress = messages ? "Bldg new MSG file" : "Bldg new USER file";
   consoleText(state, progress + backStep(state, progress.size()));
@@ -132,10 +184,21 @@ bool replaceWithNew(RunState& state, std::string_view group1, std::string_view d
   };
   dos::RecordFile& purged = fileNumber == 1 ? state.messageFile : state.usersFile;
   const std::string backup = std::string(base) + ".old";
-  return run([&] { dos::closeRecordFile(purged); }) && run([&] { dos::closeRecordFile(state.newFile); }) &&
+  const std::string newName = std::string(base) + ".new";
+  // The folders whose entries change: the file's, and the backup's and new
+  // file's when a "." in a folder name puts them elsewhere.
+  auto syncFolders = [&] {
+    state.platform->syncFolder(dosSpec);
+    if (!sameFolder(dosSpec, newName)) state.platform->syncFolder(newName);
+  };
+  // The new file is on the disk before it takes the file's name, and the
+  // names are on the disk before the backup goes: a power cut at any point
+  // leaves the data whole under one of the names.
+  return run([&] { state.platform->sync(state.newFile.handle); }) &&
+         run([&] { dos::closeRecordFile(purged); }) && run([&] { dos::closeRecordFile(state.newFile); }) &&
          run([&] { state.platform->rename(dosSpec, backup); }) &&
-         run([&] { state.platform->rename(std::string(base) + ".new", dosSpec); }) &&
-         (!hasKeyword(group1, "K") || run([&] { state.platform->remove(backup); }));
+         run([&] { state.platform->rename(newName, dosSpec); }) && run(syncFolders) &&
+         (!hasKeyword(group1, "K") || (run([&] { state.platform->remove(backup); }) && run(syncFolders)));
 }
 
 ExchangeOutcome settleFailedExchange(RunState& state, std::string_view dosSpec, std::string_view base) {

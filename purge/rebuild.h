@@ -21,8 +21,18 @@ namespace purge {
 // whole file specification when it has none. "C:\\BBS.1\\MSGS" gives "C:\\BBS".
 std::string fileBase(std::string_view dosSpec);
 
-// True when fileBase + ".old" or fileBase + ".new" names the file itself
-// (a message file called MSGS.OLD or msgs.new), names compared without case.
+// The base of the backup and new names for the file that dosSpec names.
+// For a file named as itself (givenName empty or dosSpec) it is fileBase. A
+// name given for a symbolic link leads to dosSpec, the link's target, whose
+// specification the host made up: the base is then the target's folder and
+// the target's name up to its first ".", so the backup and the new file lie
+// beside the target and a "." in a folder name of the host counts for nothing.
+std::string rebuildBase(std::string_view givenName, std::string_view dosSpec);
+
+// True when base + ".old" or base + ".new" names the file itself (a message
+// file called MSGS.OLD or msgs.new), names compared without case; base is
+// fileBase(dosSpec) when not given.
+bool rebuildNamesItself(std::string_view dosSpec, std::string_view base);
 bool rebuildNamesItself(std::string_view dosSpec);
 
 // Free bytes on the drive of the file specification (the current drive without a
@@ -33,26 +43,34 @@ uint64_t freeDiskBytes(RunState& state, std::string_view dosSpec);
 // Bytes a new copy of a file of `length` bytes needs: its whole records plus one.
 uint64_t bytesNeededForCopy(int64_t length);
 
-// Sets fileBase; deletes an old backup; then builds the new file (file 2, open
-// afterwards) when the disk has room, else sets packInPlace (with the
-// "Repacking" lines) or, with "NO", abortPurge (with the "ABORTING PURGE"
-// lines). Refuses, setting abortPurge, when the backup or new name would be
-// the file's own. firstMessageRecord matters for the message file only.
+// Sets fileBase (rebuildBase of givenName and dosSpec); deletes an old
+// backup; then builds the new file (file 2, open afterwards) when the disk
+// has room, else sets packInPlace (with the "Repacking" lines) or, with
+// "NO", abortPurge (with the "ABORTING PURGE" lines). Refuses, setting
+// abortPurge, when the backup or new name would be the file's own.
+// firstMessageRecord matters for the message file only. dosSpec is the file
+// every operation uses; the screen shows givenName (dosSpec when empty).
 // A failed build leaves its DOS error number in newFileError.
 void prepareRebuild(RunState& state, std::string_view group1, std::string_view dosSpec,
-                    int64_t firstMessageRecord);
+                    int64_t firstMessageRecord, std::string_view givenName = {});
 
-// Creates fileBase + ".new" empty as file 2 and fills it: the message file's
+// Creates fileBase + ".new" as file 2 and fills it: the message file's
 // control and node records copied from file 1, or usersRecordCount blank
-// records for the users file. Stops at the first failure, which it records
-// in newFileError (errors here are otherwise passed over, location 9000).
+// records for the users file. A stale ".new" is deleted first when it is a
+// plain file; a symbolic link, FIFO, device or folder of that name is left
+// alone and the build fails (75). The new file is created exclusively,
+// locked, and given the purged file's permissions, owner and group; when
+// the purged file has other hard links, a warning on standard error says
+// they keep the old data. Stops at the first failure, which it records in
+// newFileError (errors here are otherwise passed over, location 9000).
 void buildNewFile(RunState& state, std::string_view group1, int64_t firstMessageRecord);
 
-// Closes the purged file (file 1 or 5) and the new file, renames the purged
-// file to fileBase + ".old" and the new file to the purged file's name, and
-// with "K" deletes the backup. Stops at the first failed step, which goes to
-// onError, so the backup is never deleted unless the exchange completed.
-// Returns true when every step ran.
+// Puts the new file on the disk (sync), closes the purged file (file 1 or 5)
+// and the new file, renames the purged file to fileBase + ".old" and the new
+// file to the purged file's name, puts the folder on the disk, and with "K"
+// deletes the backup and puts the folder on the disk again. Stops at the
+// first failed step, which goes to onError, so the backup is never deleted
+// unless the exchange is on the disk. Returns true when every step ran.
 bool replaceWithNew(RunState& state, std::string_view group1, std::string_view dosSpec, int fileNumber,
                     std::string_view base, const std::function<void(int errorNumber)>& onError);
 

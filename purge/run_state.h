@@ -63,9 +63,17 @@ struct RunState {
 
   // Host files of the current Command; all closed when it ends.
   std::string messageFileName, usersFileName;  // keep their values between Commands
+  // The specifications every file operation of the Command uses: the names
+  // above with symbolic links followed, so that a linked file is rebuilt
+  // beside its target and the link keeps leading to it. The names as given
+  // stay in the screen texts.
+  std::string messageFileSpec, usersFileSpec;
   dos::RecordFile messageFile;  // file 1
   dos::RecordFile newFile;      // file 2: fileBase + ".new"
   dos::RecordFile usersFile;    // file 5
+  // Locks on the Command's files (the purged file, the file it compares with
+  // or updates, the new file), held until its files are closed.
+  std::vector<int> locks;
   int64_t messageFileBytes = 0;
   int64_t usersFileBytes = 0;
   int16_t usersRecordCount = 0;
@@ -76,6 +84,7 @@ struct RunState {
   bool abortPurge = false;
   std::string fileBase;     // the purged file's file specification up to its first "."
   int newFileError = 0;     // DOS error number that stopped buildNewFile; 0 when built
+  bool newFileCreated = false;  // this Command created fileBase + ".new" (only then may it delete it)
 
   // Run-wide: the exclusion lists only grow from Command to Command.
   ExclusionLists exclusions;

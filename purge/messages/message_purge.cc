@@ -143,10 +143,11 @@ bool keepDecision(RunState& state, MessagePurge& purge, const std::string& heade
 
 void reportNotApplied(RunState& state, MessagePurge& purge, const std::string& line) {
   // The new file is incomplete: it must not take the message file's place.
+  // Whatever else bears its name is not this run's to delete.
   purgeStep(state, purge, kLocationPurgeRun, [&] { dos::closeRecordFile(state.newFile); });
   purgeStep(state, purge, kLocationPurgeRun, [&] {
     std::string name = state.fileBase + ".new";
-    if (state.platform->exists(name)) state.platform->remove(name);
+    if (state.newFileCreated && state.platform->exists(name)) state.platform->remove(name);
   });
   consoleLine(state, line);
   logLine(state, line);
@@ -172,7 +173,7 @@ void reportPassFailure(RunState& state, MessagePurge& purge) {
 // the purged file stands under the message file's name.
 bool exchangeFiles(RunState& state, MessagePurge& purge) {
   int exchangeError = 0;
-  const bool done = replaceWithNew(state, purge.group1, state.messageFileName, 1, state.fileBase, [&](int errorNumber) {
+  const bool done = replaceWithNew(state, purge.group1, state.messageFileSpec, 1, state.fileBase, [&](int errorNumber) {
     purgeErrorTrap(state, purge, errorNumber, kLocationPurgeRun);
     if (exchangeError == 0) exchangeError = errorNumber;
   });
@@ -184,7 +185,7 @@ bool exchangeFiles(RunState& state, MessagePurge& purge) {
   const std::string newName = state.fileBase + ".new";
   ExchangeOutcome files;
   purgeStep(state, purge, kLocationPurgeRun,
-            [&] { files = settleFailedExchange(state, state.messageFileName, state.fileBase); });
+            [&] { files = settleFailedExchange(state, state.messageFileSpec, state.fileBase); });
   // Only the deletion of the backup failed: the purge is in place.
   if (files.exchanged) return true;
   const std::string why = "-- Purge not applied (exchange error" + formatInteger(exchangeError) + "):  ";
@@ -199,6 +200,14 @@ bool exchangeFiles(RunState& state, MessagePurge& purge) {
                     "purge not applied; the messages are in " + state.platform->hostName(backup) + " and " +
                         state.platform->hostName(newName));
   }
+  return false;
+}
+
+// The end of a pack in place: what it wrote is put on the disk before the
+// summary tells of it. A failure is reported like a failed write.
+bool settlePackedFile(RunState& state, MessagePurge& purge) {
+  if (purgeStep(state, purge, kLocationPurgeRun, [&] { state.platform->sync(state.messageFile.handle); })) return true;
+  reportPassFailure(state, purge);
   return false;
 }
 
@@ -302,7 +311,7 @@ void purgePass(RunState& state, MessagePurge& purge) {
     reportPassFailure(state, purge);
     return;
   }
-  if (!state.packInPlace && !exchangeFiles(state, purge)) return;
+  if (!(state.packInPlace ? settlePackedFile(state, purge) : exchangeFiles(state, purge))) return;
   showSummary(state, purge);
 }
 
@@ -392,7 +401,8 @@ void purgeMessages(RunState& state, const std::string& group1, const std::string
   if (purge.recoverKilled && purge.killedCount > 0) recoverKilled(state, purge);
   if (state.deleteDays > 0) checkClock(state);
   loadExclusions(state, purge, group2);
-  if (!state.packInPlace) prepareRebuild(state, group1, state.messageFileName, c.firstMessageRecord);
+  if (!state.packInPlace)
+    prepareRebuild(state, group1, state.messageFileSpec, c.firstMessageRecord, state.messageFileName);
   if (state.packInPlace) purge.outFile = 1;
   if (hasKeyword(group1, "IN") && !state.abortPurge) reinitNodes(state, purge);
   purge.inRecord = c.firstMessageRecord;

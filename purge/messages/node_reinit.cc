@@ -40,6 +40,9 @@ void reinitNodes(RunState& state, MessagePurge& purge) {
     }
     if (written) consoleLine(state, "Node Record" + common::formatInteger(r - 1) + " reinitialized");
   }
+  // The images are on the disk before the purge goes on.
+  if (purge.control.firstMessageRecord > 2)
+    step(state, kLocationDriver, [&] { state.platform->sync(state.messageFile.handle); });
   consoleLine(state, "");
 }
 

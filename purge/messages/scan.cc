@@ -32,6 +32,13 @@ void writeThrough(RunState& state, int64_t number, std::string_view bytes) {
   state.platform->flush(state.messageFile.handle);
 }
 
+// The same for the last write of a step: the file is on the disk before the
+// step tells of it.
+void writeDurably(RunState& state, int64_t number, std::string_view bytes) {
+  dos::writeRecord(state.messageFile, number, bytes);
+  state.platform->sync(state.messageFile.handle);
+}
+
 }  // namespace
 
 std::string scanLine(const MessagePurge& purge) {
@@ -104,7 +111,7 @@ void expandMessageLimit(RunState& state, MessagePurge& purge) {
   const int16_t limit = std::min(purge.newMaxMessages, cap);
   std::string control = purge.controlRecord;
   putCount(control, kMaxMessagesField, limit);
-  if (!purgeStep(state, purge, kLocationPurgeRun, [&] { writeThrough(state, 1, control); })) return;
+  if (!purgeStep(state, purge, kLocationPurgeRun, [&] { writeDurably(state, 1, control); })) return;
   purge.controlRecord = control;
   purge.control.maxMessages = limit;
   showAndLog(state, "Message File now expanded to" + formatInteger(limit) + " msgs");
@@ -135,7 +142,7 @@ void expandRecordLimit(RunState& state, MessagePurge& purge) {
   // A smaller value lowers the limit; the file is not shortened.
   std::string control = purge.controlRecord;
   putCount(control, kTotalRecordsField, total);
-  if (!purgeStep(state, purge, kLocationPurgeRun, [&] { writeThrough(state, 1, control); })) return;
+  if (!purgeStep(state, purge, kLocationPurgeRun, [&] { writeDurably(state, 1, control); })) return;
   purge.controlRecord = control;
   purge.control.totalRecords = static_cast<int16_t>(total);
   showAndLog(state, "Message File now expanded to" + formatInteger(total) + " records");
@@ -156,6 +163,8 @@ void recoverKilled(RunState& state, MessagePurge& purge) {
       continue;
     showAndLog(state, "Msg #" + formatInteger(entry.msgNumber) + " recovered");
   }
+  // The recovered headers are on the disk before the purge goes on.
+  purgeStep(state, purge, kLocationPurgeRun, [&] { state.platform->sync(state.messageFile.handle); });
   consoleLine(state, "");
   scanReport(state, purge);
 }

@@ -61,7 +61,6 @@ struct UserPurge {
   std::string shownLine;  // the console line of a rehash, progress texts included
   std::string rebuildFailure;  // why the rebuild cannot be applied; empty while it can
   int packError = 0;           // first error of a pack in place: a slot left unwritten
-  bool newFileMade = false;    // this run made fileBase + ".new"
 };
 
 // Runs fn. Every error of the user purge goes to the trap, which passes it
@@ -376,10 +375,10 @@ void slotPass(RunState& state, UserPurge& purge) {
 }
 
 // Closes and deletes the new file that this run made, which must not take
-// the users file's place.
-void discardNewFile(RunState& state, const UserPurge& purge) {
-  if (!purge.newFileMade || rebuildNamesItself(state.usersFileName)) return;
+// the users file's place. Whatever else bears its name stays.
+void discardNewFile(RunState& state) {
   attempt(state, [&] { dos::closeRecordFile(state.newFile); });
+  if (!state.newFileCreated) return;
   attempt(state, [&] {
     const std::string name = state.fileBase + ".new";
     if (state.platform->exists(name)) state.platform->remove(name);
@@ -392,8 +391,8 @@ void reportLine(RunState& state, const std::string& line) {
   logLine(state, line);
 }
 
-void reportNotApplied(RunState& state, const UserPurge& purge, const std::string& why) {
-  discardNewFile(state, purge);
+void reportNotApplied(RunState& state, const std::string& why) {
+  discardNewFile(state);
   reportLine(state, "-- Purge not applied (" + why + "):  " + state.usersFileName + "  left as it was --");
   diagnoseOutcome(state, state.usersFileName, "purge not applied; the file was left as it was");
 }
@@ -409,6 +408,7 @@ void updateMessageCount(RunState& state, const UserPurge& purge) {
     std::string control = dos::readRecord(state.messageFile, 1);
     putUserCount(control, count);
     dos::writeRecord(state.messageFile, 1, control);
+    state.platform->sync(state.messageFile.handle);
     dos::closeRecordFile(state.messageFile);
   });
 }
@@ -419,7 +419,7 @@ void updateMessageCount(RunState& state, const UserPurge& purge) {
 // file stands under the users file's name.
 bool exchangeFiles(RunState& state, const UserPurge& purge) {
   int exchangeError = 0;
-  bool done = replaceWithNew(state, purge.group1, state.usersFileName, 5, state.fileBase, [&](int errorNumber) {
+  bool done = replaceWithNew(state, purge.group1, state.usersFileSpec, 5, state.fileBase, [&](int errorNumber) {
     errorTrap(state, errorNumber, kLocationRebuild);
     if (exchangeError == 0) exchangeError = errorNumber;
   });
@@ -430,11 +430,11 @@ bool exchangeFiles(RunState& state, const UserPurge& purge) {
   const std::string backup = state.fileBase + ".old";
   const std::string newName = state.fileBase + ".new";
   ExchangeOutcome files;
-  attempt(state, [&] { files = settleFailedExchange(state, state.usersFileName, state.fileBase); });
+  attempt(state, [&] { files = settleFailedExchange(state, state.usersFileSpec, state.fileBase); });
   // Only the deletion of the backup failed: the purge is in place.
   if (files.exchanged) return true;
   if (files.fileInPlace) {
-    reportNotApplied(state, purge, "exchange error" + formatInteger(exchangeError));
+    reportNotApplied(state, "exchange error" + formatInteger(exchangeError));
   } else {
     reportLine(state, "-- Purge not applied (exchange error" + formatInteger(exchangeError) +
                           "):  the users are in  " + backup + "  and  " + newName + " --");
@@ -483,10 +483,8 @@ void purgeUsers(RunState& state, const std::string& group1, const std::string& g
 
   if (state.deleteDays > 0) checkClock(state);
   if (state.packInPlace) noteInterrupt(state, PurgedFileState::changing);
-  if (!state.packInPlace) {
-    prepareRebuild(state, group1, state.usersFileName, 0);
-    purge.newFileMade = state.newFile.handle != 0;
-  }
+  state.newFileCreated = false;
+  if (!state.packInPlace) prepareRebuild(state, group1, state.usersFileSpec, 0, state.usersFileName);
 
   if (state.deleteDays <= 0 || purge.exemptSecurity <= purge.minLogonSecurity || state.abortPurge) {
     for (std::string_view line : {std::string_view{}, std::string_view{"NO ACT.DAYS.B4.DELETING SPECIFIED or"},
@@ -502,11 +500,11 @@ void purgeUsers(RunState& state, const std::string& group1, const std::string& g
                       "the exempt level");
     // The users file stays as it is; so does the folder, but for the backup
     // that preparing the rebuild has already deleted.
-    discardNewFile(state, purge);
+    discardNewFile(state);
     return;
   }
   if (!state.packInPlace && state.newFileError != 0) {
-    reportNotApplied(state, purge, "new file error" + formatInteger(state.newFileError));
+    reportNotApplied(state, "new file error" + formatInteger(state.newFileError));
     consoleLine(state, "");
     return;
   }
@@ -524,8 +522,8 @@ void purgeUsers(RunState& state, const std::string& group1, const std::string& g
 
   if (state.packInPlace) {
     // Markers may still wait in the platform's buffers: a full disk shows
-    // at the latest here.
-    int flushError = attempt(state, [&] { state.platform->flush(state.usersFile.handle); });
+    // at the latest here, and the marks are on the disk before the summary.
+    int flushError = attempt(state, [&] { state.platform->sync(state.usersFile.handle); });
     if (purge.packError == 0) purge.packError = flushError;
     if (purge.packError != 0) {
       reportLine(state, "-- Pack in place incomplete (error" + formatInteger(purge.packError) + "):  " +
@@ -535,7 +533,7 @@ void purgeUsers(RunState& state, const std::string& group1, const std::string& g
   } else {
     if (purge.rebuildFailure.empty()) purge.rebuildFailure = writeNewFile(state, purge);
     if (!purge.rebuildFailure.empty()) {
-      reportNotApplied(state, purge, purge.rebuildFailure);
+      reportNotApplied(state, purge.rebuildFailure);
       consoleLine(state, "");
       return;
     }
