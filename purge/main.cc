@@ -1,11 +1,13 @@
 #include <string>
 #include <vector>
 
+#include "common/leading_options.h"
 #include "purge/bx_sweep.h"
 #include "platform/real_platform.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (auto status = common::handleLeadingOptions(arguments, common::kBxSweepInfo)) return *status;
   auto platform = dos::makeRealPlatform();
   return purge::runBxSweep(*platform, arguments);
 }
