@@ -460,6 +460,25 @@ void showForWait(Console& c) {
   }
 }
 
+// At the end on a terminal: the shell's prompt comes next, on a fresh line
+// below the last row written in the scrolling area (the rows below it, the
+// status row, stay as they are), never over the program's output.
+void leaveForPrompt(Console& c) {
+  const int bottom = c.scrollBottom;
+  int lastRow = 0;
+  for (int row = bottom; row >= 1 && lastRow == 0; --row)
+    if (!rowText(c.screen, row).empty()) lastRow = row;
+  const int row = c.screen.row <= lastRow || c.screen.wrapPending ? lastRow + 1 : c.screen.row;
+  if (row > bottom) {
+    // Below the last row: the area scrolls up by one.
+    write(c, cursorTo(bottom, 1) + "\n");
+  } else if (row != c.screen.row) {
+    write(c, cursorTo(row, 1));
+  } else if (c.screen.column != 1) {
+    write(c, "\r");
+  }
+}
+
 }  // namespace
 
 void consoleOpen(Console& console, dos::Platform& platform, ScreenKind kind, int scrollBottom) {
@@ -481,9 +500,9 @@ void consoleClose(Console& console) {
   Console& c = console;
   if (c.terminal) {
     if (c.shownValid && !c.remoteUsed) {
+      if (c.statusRowPasses) blankRows(c.screen, kStatusRow, kStatusRow);
       draw(c);
-      // The shell's prompt comes next: not over the last character written.
-      if (c.screen.wrapPending) write(c, "\r\n");
+      leaveForPrompt(c);
     }
   } else if (c.kind == ScreenKind::fullScreen) {
     if (c.dumps == 0 || c.lastDump != c.screen.cells) dumpScreen(c);

@@ -85,6 +85,9 @@ struct Console {
   Screen screen;
   ScreenKind kind = ScreenKind::lines;
   int scrollBottom = 25;  // ordinary output scrolls rows 1..scrollBottom (24 for BX-SWEEP)
+  // Row 25 shows passing work (BX-SWEEP's status row): consoleClose blanks
+  // it on a terminal, so that it does not stay below the shell's prompt.
+  bool statusRowPasses = false;
   // Display state, owned by console.cc.
   bool terminal = false;    // drawing on a terminal
   bool started = false;
@@ -105,7 +108,9 @@ struct Console {
 // terminalBegin (raw keyboard when standard input is a terminal too). The
 // screen starts blank with the cursor at 1,1. scrollBottom is kept within 1-25.
 void consoleOpen(Console& console, dos::Platform& platform, ScreenKind kind, int scrollBottom);
-// Flushes what is pending and restores the terminal. Safe to call twice.
+// Flushes what is pending and restores the terminal. Safe to call twice. On
+// a terminal the cursor is left at the start of a fresh line below the last
+// row written in rows 1..scrollBottom, for the shell's prompt.
 void consoleClose(Console& console);
 
 // Ordinary text output at the cursor: CR moves to the start of the next row,

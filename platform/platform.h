@@ -137,6 +137,10 @@ class Platform {
   virtual void setInterruptNote(int handle, std::string_view line) = 0;
 
   // ---- Standard output and keyboard.
+  // Standard output is a terminal that shows the 80x25 screen drawn on it.
+  // The real platform says no for a terminal that cannot (too small, TERM
+  // unset, dumb or unknown to terminfo, DOSSCREEN=plain: see screen_fit.h),
+  // and the programs write the plain line output of a pipe there.
   virtual bool outputIsTerminal() = 0;
   virtual void writeOutput(std::string_view bytes) = 0;  // raw bytes to standard output
   virtual bool inputIsTerminal() = 0;

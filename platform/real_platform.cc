@@ -17,6 +17,7 @@
 #include <map>
 
 #include "platform/dos_names.h"
+#include "platform/screen_fit.h"
 #include "platform/terminal.h"
 
 namespace dos {
@@ -830,7 +831,7 @@ class RealPlatform : public Platform {
     }
   }
 
-  bool outputIsTerminal() override { return hostOutputIsTerminal(); }
+  bool outputIsTerminal() override { return hostOutputIsTerminal() && hostScreenFits(); }
   void writeOutput(std::string_view bytes) override { hostWriteOutput(bytes); }
   bool inputIsTerminal() override { return hostInputIsTerminal(); }
   int readKey(int timeoutMs) override { return hostReadKey(timeoutMs); }

@@ -12,6 +12,7 @@ int runBxSweep(dos::Platform& platform, const std::vector<std::string>& argument
   RunState state;
   state.platform = &platform;
   common::consoleOpen(state.console, platform, common::ScreenKind::lines, common::kRemoteBottom);
+  state.console.statusRowPasses = true;
 
   step(state, kLocationRun, [&] {
     state.commandTail = makeCommandTail(arguments);

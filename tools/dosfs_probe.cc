@@ -18,6 +18,7 @@
 
 #include "platform/files.h"
 #include "platform/real_platform.h"
+#include "tools/tool_options.h"
 
 namespace {
 
@@ -76,10 +77,27 @@ int run(dos::Platform& platform, const std::vector<std::string>& args) {
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: dosfs-probe [--] COMMAND ARGS...\n"
+    "Shows how DOS file names map onto host folders under DOSDRIVES, and works\n"
+    "on files through the programs' DOS file layer. Commands:\n"
+    "  path DOSNAME              the host path of DOSNAME\n"
+    "  exists DOSNAME            yes or no\n"
+    "  list DOSNAME              the folder in DOS form, then one entry a line\n"
+    "  free DOSNAME              free bytes of DOSNAME's drive\n"
+    "  cat DOSNAME               the file's lines\n"
+    "  append DOSNAME TEXT...    each TEXT as a CR LF line at the end\n"
+    "  records DOSNAME COUNT     write COUNT 128-byte records\n"
+    "  record DOSNAME N          record N, NUL bytes shown as .\n"
+    "  rename FROM TO | remove DOSNAME\n"
+    "A failure prints \"error N\" (the DOS error number) and exits with 1.\n"
+    "Example: DOSDRIVES='C=/srv/bbs' dosfs-probe path 'C:\\MSGS\\MESSAGES'\n";
+
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  const int first = tools::firstOperand(argc, argv, "dosfs-probe", kUsage);
+  std::vector<std::string> args(argv + first, argv + argc);
   if (args.empty()) {
-    std::fprintf(stderr, "usage: dosfs-probe COMMAND ARGS... (see tools/dosfs_probe.cc)\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   auto platform = dos::makeRealPlatform();

@@ -26,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/tool_options.h"
+
 namespace {
 
 // 17.3 item types, line by line.
@@ -100,21 +102,24 @@ char typeOf(int item) { return kTypes[item - 1]; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::cerr << "usage: make-config VERSION [--values] [--cut N] [--eof] [ITEM=VALUE]... [A=N] [B=N]\n";
+  const std::string usage =
+      "usage: make-config [--] VERSION [--values] [--cut N] [--eof] [ITEM=VALUE]... [A=N] [B=N]\n";
+  const int first = tools::firstOperand(argc, argv, "make-config", usage);
+  if (first >= argc) {
+    std::cerr << usage;
     return 2;
   }
   const Version* version = nullptr;
   for (const Version& v : kVersions)
-    if (std::string_view(argv[1]) == v.name) version = &v;
+    if (std::string_view(argv[first]) == v.name) version = &v;
   if (version == nullptr) {
-    std::cerr << "make-config: unknown version " << argv[1] << "\n";
+    std::cerr << "make-config: unknown version " << argv[first] << "\n";
     return 2;
   }
   bool listValues = false, endMark = false;
   long cutAt = -1;
   std::map<std::string, std::string> overrides;
-  for (int i = 2; i < argc; ++i) {
+  for (int i = first + 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--values") {
       listValues = true;

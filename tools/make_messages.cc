@@ -35,13 +35,16 @@
 #include <vector>
 
 #include "tools/generator_util.h"
+#include "tools/tool_options.h"
 
 namespace tools {
 
+const std::string kUsage =
+    "usage: make-messages [--] OUT [--seed N] [--nodes N] [--total N] [--max N]\n"
+    "       [--today MM-DD-YYYY] [--random N] [--fill] [aN|kN|mN|x[@MM-DD-YY][~D][#NUM]...]\n";
+
 [[noreturn]] void usage(const std::string& why) {
-  std::cerr << "make-messages: " << why << "\n"
-            << "usage: make-messages OUT [--seed N] [--nodes N] [--total N] [--max N]\n"
-            << "       [--today MM-DD-YYYY] [--random N] [--fill] [aN|kN|mN|x[@MM-DD-YY][~D][#NUM]...]\n";
+  std::cerr << "make-messages: " << why << "\n" << kUsage;
   std::exit(2);
 }
 
@@ -178,11 +181,12 @@ Message randomMessage(Random& random, const Options& options, int& lastNumber, i
 
 int main(int argc, char** argv) {
   using namespace tools;
-  if (argc < 2) usage("no output file");
+  const int outArg = firstOperand(argc, argv, "make-messages", kUsage);
+  if (outArg >= argc) usage("no output file");
   Options options;
-  std::string out = argv[1];
+  std::string out = argv[outArg];
   std::vector<std::string> listed;
-  for (int i = 2; i < argc; ++i) {
+  for (int i = outArg + 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&] { return optionValue(argc, argv, i); };
     if (arg == "--seed") options.seed = static_cast<uint64_t>(number(value(), "seed"));

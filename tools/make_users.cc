@@ -38,13 +38,16 @@
 #include <vector>
 
 #include "tools/generator_util.h"
+#include "tools/tool_options.h"
 
 namespace tools {
 
+const std::string kUsage =
+    "usage: make-users [--] OUT [--slots N] [--today MM-DD-YYYY] [--seed N] [--random N] [--print-slots]\n"
+    "       [[SLOT:]NAME[,LEVEL[,AGE[,LASTREAD]]]...]\n";
+
 [[noreturn]] void usage(const std::string& why) {
-  std::cerr << "make-users: " << why << "\n"
-            << "usage: make-users OUT [--slots N] [--today MM-DD-YYYY] [--seed N] [--random N] [--print-slots]\n"
-            << "       [[SLOT:]NAME[,LEVEL[,AGE[,LASTREAD]]]...]\n";
+  std::cerr << "make-users: " << why << "\n" << kUsage;
   std::exit(2);
 }
 
@@ -192,11 +195,12 @@ User randomUser(Random& random, const Options& options, int k) {
 
 int main(int argc, char** argv) {
   using namespace tools;
-  if (argc < 2) usage("no output file");
+  const int outArg = firstOperand(argc, argv, "make-users", kUsage);
+  if (outArg >= argc) usage("no output file");
   Options options;
-  const std::string out = argv[1];
+  const std::string out = argv[outArg];
   std::vector<std::string> listed;
-  for (int i = 2; i < argc; ++i) {
+  for (int i = outArg + 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&] { return optionValue(argc, argv, i); };
     if (arg == "--slots") options.slots = number(value(), "slot count");

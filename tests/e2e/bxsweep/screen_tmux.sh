@@ -8,12 +8,16 @@
 messages MSGS --total 40 a3 k2 a4~40 a2
 
 screen_start
+# What the terminal receives: the status row is blanked when the run ends.
+tm pipe-pane -o "cat > '$WORK/pane.raw'"
 type_text "cd '$WORK' && DOSDRIVES='C=$WORK' faketime -f '$TODAY' '$BIN/bx-sweep' MSGS /MSG:DELD30; sleep 30"
 press Enter
 wait_screen "MAX  MSGS: 500, RECORDS: 40"
 
-[ "$(screen_row 25)" = "Purging  MSGS  with  B-SWEEP v3.1  compiled  03-04-1989" ] ||
-  fail "status row: [$(screen_row 25)]"
+# The banner was drawn into row 25, and row 25 holds it or, once the run
+# has ended, nothing.
+grep -qF $'\e[25;1HPurging  MSGS  with  B-SWEEP v3.1  compiled  03-04-1989' pane.raw || fail "the banner was not drawn in the status row"
+case "$(screen_row 25)" in "Purging  MSGS  with  B-SWEEP v3.1  compiled  03-04-1989" | "") ;; *) fail "status row: [$(screen_row 25)]" ;; esac
 screen_text > screen.txt
 for row in "Msg #    1 Copied..." \
   "Msg #    2          Purged...   msg has been killed" \
