@@ -611,10 +611,10 @@ class RealPlatform : public Platform {
     try {
       path = resolveFile(file.dosSpec);
     } catch (const DosError& error) {
-      refuse(error.hostErrno, ": renamed while it was being locked");
+      refuse(error.hostErrno, ": in use by another process (renamed while it was being locked)");
     }
     if (::stat(path.c_str(), &byName) != 0 || byName.st_dev != byHandle.st_dev || byName.st_ino != byHandle.st_ino)
-      refuse(EAGAIN, ": renamed while it was being locked");
+      refuse(EAGAIN, ": in use by another process (renamed while it was being locked)");
     int id = nextLock_++;
     locks_[id] = holder;
     return id;

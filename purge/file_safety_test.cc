@@ -39,10 +39,11 @@ class FileSafetyTest : public ::testing::Test {
     fake.files[key("USERS")] = users.bytes();
   }
 
-  // The console lines of a run after its start screen.
-  std::vector<std::string> run(const std::string& tail) {
+  // The console lines of a run after its start screen; the run ends with
+  // `status` (1: a Command failed or was not applied).
+  std::vector<std::string> run(const std::string& tail, int status = 0) {
     fake.output.clear();
-    EXPECT_EQ(runBxSweep(fake, {tail}), 0);
+    EXPECT_EQ(runBxSweep(fake, {tail}), status) << tail;
     std::vector<std::string> lines;
     size_t at = 0;
     for (size_t end; (end = fake.output.find("\r\n", at)) != std::string::npos; at = end + 2)
@@ -121,7 +122,7 @@ TEST_F(FileSafetyTest, EveryInPlaceWriteIsSyncedBeforeTheFileIsReleased) {
 TEST_F(FileSafetyTest, FailedSyncIsReportedLikeAFailedWriteAndNothingIsExchanged) {
   const std::string original = fake.files[key("MSGS")];
   fake.failSyncAt = 1;  // the new file's
-  std::vector<std::string> lines = run("MSGS /MSG:K REMOTE");
+  std::vector<std::string> lines = run("MSGS /MSG:K REMOTE", 1);
   EXPECT_TRUE(shows(lines, " -- Error 72 acurred in line  0"));
   EXPECT_TRUE(shows(lines, "-- Purge not applied (exchange error 72):  MSGS  left as it was --"));
   EXPECT_FALSE(shows(lines, "MSGS:"));
@@ -130,7 +131,7 @@ TEST_F(FileSafetyTest, FailedSyncIsReportedLikeAFailedWriteAndNothingIsExchanged
 
   SetUp();
   fake.failSyncAt = 1;  // the packed file's, before the summary
-  lines = run("MSGS /MSG:PIP REMOTE");
+  lines = run("MSGS /MSG:PIP REMOTE", 1);
   EXPECT_TRUE(shows(lines, "-- Purge stopped:  MSGS  left part-packed --"));
   EXPECT_FALSE(shows(lines, "MSGS:"));
 }
@@ -154,7 +155,7 @@ TEST_F(FileSafetyTest, FileLockedElsewhereRefusesTheWholeCommand) {
     const auto before = fake.files;
     fake.log.clear();
     fake.lockedElsewhere = {key(c.locked)};
-    std::vector<std::string> lines = run(c.tail);
+    std::vector<std::string> lines = run(c.tail, 1);
     ASSERT_GE(lines.size(), 2u) << c.tail;
     EXPECT_EQ(lines[0], "") << c.tail;
     EXPECT_EQ(lines[1], c.shown) << c.tail;
@@ -174,7 +175,7 @@ TEST_F(FileSafetyTest, StaleNewNameThatIsNoPlainFileIsLeftAlone) {
   fake.files[key("OTHER")] = "not a message file";
   fake.links[key("MSGS.NEW")] = "OTHER";
   const std::string original = fake.files[key("MSGS")];
-  std::vector<std::string> lines = run("MSGS /MSG:K REMOTE");
+  std::vector<std::string> lines = run("MSGS /MSG:K REMOTE", 1);
   EXPECT_TRUE(shows(lines, refused));
   EXPECT_EQ(fake.files[key("OTHER")], "not a message file");
   EXPECT_EQ(fake.links.count(key("MSGS.NEW")), 1u);
@@ -184,7 +185,7 @@ TEST_F(FileSafetyTest, StaleNewNameThatIsNoPlainFileIsLeftAlone) {
   // A FIFO or device.
   SetUp();
   fake.specialFiles = {key("MSGS.NEW")};
-  lines = run("MSGS /MSG:K REMOTE");
+  lines = run("MSGS /MSG:K REMOTE", 1);
   EXPECT_TRUE(shows(lines, refused));
   EXPECT_EQ(fake.specialFiles.count(key("MSGS.NEW")), 1u);
   EXPECT_EQ(fake.files[key("MSGS")], original);
@@ -192,7 +193,7 @@ TEST_F(FileSafetyTest, StaleNewNameThatIsNoPlainFileIsLeftAlone) {
   // The users file the same way.
   SetUp();
   fake.specialFiles = {key("USERS.NEW")};
-  lines = run("USERS /USR:DELD90 REMOTE/10/90");
+  lines = run("USERS /USR:DELD90 REMOTE/10/90", 1);
   EXPECT_TRUE(shows(lines, "-- Purge not applied (new file error 75):  USERS  left as it was --"));
   EXPECT_EQ(fake.specialFiles.count(key("USERS.NEW")), 1u);
 }

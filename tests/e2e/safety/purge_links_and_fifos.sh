@@ -26,7 +26,9 @@ rm -rf MSGS data.d
 # A stale MSGS.new that is no plain file: left as it is, the purge not applied.
 refused_new() {
   cp ORIGINAL MSGS
-  "$BIN/bx-sweep" 'MSGS /MSG:K' > out
+  local status=0
+  "$BIN/bx-sweep" 'MSGS /MSG:K' > out 2> /dev/null || status=$?
+  [ "$status" -eq 1 ] || fail "$1: exit status $status"
   grep -q 'Purge not applied (new file error 75):  MSGS  left as it was' out || fail "$1: the purge was not refused"
   cmp -s MSGS ORIGINAL || fail "$1: MSGS changed"
   [ -e MSGS.old ] && fail "$1: a backup appeared"
@@ -69,7 +71,9 @@ for tail in 'FIFO /MSG:' 'FIFO /USR:DELD90/10/90' 'MSGS /MSG:K//NF(FIFO)' 'USERS
   'FIFO.CTL /REMOTE'; do
   [ "$tail" = 'FIFO.CTL /REMOTE' ] && { rm -f FIFO.CTL; mkfifo FIFO.CTL; }
   start=$(date +%s%N)
-  timeout 5 "$BIN/bx-sweep" "$tail" > out 2>&1 || fail "'$tail': stopped by the timeout or failed ($?)"
+  status=0
+  timeout 5 "$BIN/bx-sweep" "$tail" > out 2>&1 || status=$?
+  [ "$status" -eq 1 ] || fail "'$tail': stopped by the timeout or not refused (status $status)"
   took=$((($(date +%s%N) - start) / 1000000))
   [ "$took" -lt 1000 ] || fail "'$tail': took $took ms"
   grep -qE 'not found|Improper command format' out || fail "'$tail': the FIFO was not refused"

@@ -35,8 +35,12 @@ release() { touch release; wait "$holder" || fail "the holder of a lock failed";
 refused() {
   local kind=$1 file=$2 tail=$3 text=$4
   hold "$kind" "$file"
-  "$BIN/bx-sweep" "$tail" > out 2> err || fail "$kind $file: exit status $?"
+  local status=0
+  "$BIN/bx-sweep" "$tail" > out 2> err || status=$?
   release
+  [ "$status" -eq 1 ] || fail "$kind $file: exit status $status"
+  grep -q "^bx-sweep: $WORK/$file: in use by another process (DOS error 70)\$" err ||
+    fail "$kind on $file, '$tail': no in-use line on stderr: $(cat err)"
   grep -qF -- "$text" out || fail "$kind on $file, '$tail': no '$text' on the screen"
   grep -q 'Purging  ' out && fail "$kind on $file, '$tail': the purge ran"
   for f in MSGS USERS; do

@@ -30,8 +30,12 @@ overlap_pairs() {
     for _ in $(seq 200); do grep -q 'flock(.*= 0' a.trace 2> /dev/null && break; sleep 0.01; done
     ms=$((RANDOM % offset))
     sleep "$(printf '0.%03d' "$ms")"
-    "$BIN/bx-sweep" "$tail" > b.out 2>&1 || fail "pair $pair: second run's exit status $?"
-    wait "$a" || fail "pair $pair: first run's exit status $?"
+    local statusA=0 statusB=0
+    "$BIN/bx-sweep" "$tail" > b.out 2>&1 || statusB=$?
+    wait "$a" || statusA=$?
+    # The run that purged ends with 0, the refused one with 1.
+    [ "$((statusA + statusB))" -eq 1 ] && [ "$((statusA * statusB))" -eq 0 ] ||
+      fail "pair $pair: exit statuses $statusA and $statusB"
     local what="pair $pair (seed $seed, second run $ms ms after the lock)"
     grep -q 'The file  MSGS  not found' a.out && refusedA=$((refusedA + 1))
     grep -q 'The file  MSGS  not found' b.out && refusedB=$((refusedB + 1))
