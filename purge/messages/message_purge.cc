@@ -197,10 +197,22 @@ bool prepareStream(RunState& state, MessagePurge& purge, const std::string& head
   purge.streamHoldsHeader = shift >= count;
   if (shift <= 0 || shift >= count || purge.stageRoom < count) return true;
   if (!keepStageRecords(state, purge, count)) return false;
-  std::string record = header;
-  for (int64_t k = 0; k < count; ++k) {
-    if (k > 0 && !readInput(state, purge, purge.inRecord + k, record)) return false;
-    if (!writeStaged(state, purge, k, record, k == count - 1)) return true;
+  // Through a piece of copyBuffer's size at a time, read before written, so
+  // that each piece goes to the host in one write.
+  std::string piece, record;
+  for (int64_t k = 0; k < count; k += kCopyBufferSlots) {
+    const int64_t n = std::min<int64_t>(kCopyBufferSlots, count - k);
+    piece.clear();
+    for (int64_t j = 0; j < n; ++j) {
+      if (!readInput(state, purge, purge.inRecord + k + j, record)) return false;
+      record.resize(kMessageRecordBytes, '\0');
+      piece += record;
+    }
+    for (int64_t j = 0; j < n; ++j) {
+      const std::string_view bytes = std::string_view(piece).substr(static_cast<size_t>(j) * kMessageRecordBytes,
+                                                                    kMessageRecordBytes);
+      if (!writeStaged(state, purge, k + j, bytes, j == n - 1)) return true;
+    }
   }
   if (!takeStagedIntoArea(state, purge, count)) return false;
   purge.streamStaged = true;
