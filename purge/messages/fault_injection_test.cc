@@ -11,6 +11,7 @@
 // failed write was storing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/fake_platform.h"
@@ -183,6 +184,139 @@ TEST(MessagePurgeFaults, PackInPlaceStopsAtTheFailedWrite) {
     // The sample file does move a message onto its own old place.
     EXPECT_GT(brokenRuns, 0);
   }
+}
+
+// How often the records of `message` stand whole, record-aligned, in the
+// message area that the file's control record names.
+int copiesInArea(const std::string& file, const std::string& message) {
+  const ControlCounts c = readControlCounts(file.substr(0, kMessageRecordBytes));
+  const size_t begin = static_cast<size_t>(c.firstMessageRecord - 1) * kMessageRecordBytes;
+  const size_t end = std::min(file.size(), static_cast<size_t>(c.nextFreeRecord - 1) * kMessageRecordBytes);
+  int copies = 0;
+  for (size_t at = begin; at + message.size() <= end; at += kMessageRecordBytes)
+    copies += file.compare(at, message.size(), message) == 0 ? 1 : 0;
+  return copies;
+}
+
+// The file a whole pack in place makes: the kept messages in order from the
+// first message record, blanks up to the old nextFreeRecord, the free
+// records as they were, and the new nextFreeRecord.
+std::string packedFile(const TestMessageFile& m, const std::vector<size_t>& kept) {
+  std::string file = m.bytes();
+  const size_t recordBytes = kMessageRecordBytes;
+  size_t at = static_cast<size_t>(m.firstMessageRecord() - 1) * recordBytes;
+  const size_t areaEnd = static_cast<size_t>(m.nextFreeRecord() - 1) * recordBytes;
+  for (size_t i : kept) {
+    const std::string bytes = m.messageBytes(i);
+    file.replace(at, bytes.size(), bytes);
+    at += bytes.size();
+  }
+  file.replace(at, areaEnd - at, std::string(areaEnd - at, ' '));
+  std::string control = file.substr(0, recordBytes);
+  putCount(control, kNextFreeRecordField, static_cast<int64_t>(at / recordBytes) + 1);
+  file.replace(0, recordBytes, control);
+  return file;
+}
+
+struct PackCase {
+  const char* what;
+  TestMessageFile file;
+  std::vector<size_t> kept;
+};
+
+// Messages that overlap their old place (small gaps), that land below it
+// (large gaps), and longer than the copy buffer either way; free records
+// that hold a whole batch, or a long message, or too little.
+std::vector<PackCase> packCases() {
+  std::vector<PackCase> cases;
+  auto add = [&](const char* what, int freeRecords, const std::vector<int>& script) {
+    PackCase c{what, {}, {}};
+    c.file.freeRecords = freeRecords;
+    c.file.nodes = 1;
+    // A positive count is a kept message, a negative one a killed message.
+    for (int count : script) {
+      const size_t i = c.file.addMessage(count < 0 ? -count : count);
+      if (count < 0)
+        c.file.killMessage(i);
+      else
+        c.kept.push_back(i);
+    }
+    cases.push_back(std::move(c));
+  };
+  add("small gaps, room for a batch", 140, {3, -2, 9, -2, 12, -3, 6, 40, -2, 70, -2, 20});
+  add("small gaps, no room", 4, {3, -2, 9, -2, 12, -3, 6, 40});
+  add("large gaps", 3, {2, -20, 5, -30, 8, 3, -40, 6});
+  add("long message overlapping its old place", 150, {4, -3, 140, -2, 5});
+  add("long message landing below its old place", 2, {3, -140, 130, -3, 4});
+  add("long message, too little room", 20, {3, -3, 140, 4});
+  return cases;
+}
+
+TEST(MessagePurgeFaults, PackInPlaceKeepsEveryMessageWholeWhereverItStops) {
+  for (const PackCase& c : packCases()) {
+    SCOPED_TRACE(c.what);
+    std::string original = c.file.bytes();
+    // Free records that are not blank: a copy staged there must give them back.
+    for (size_t at = static_cast<size_t>(c.file.nextFreeRecord() - 1) * kMessageRecordBytes; at < original.size(); ++at)
+      original[at] = static_cast<char>('A' + at % 23);
+    const Sweep clean = sweep(original, "PIP", false, [](dos::FakePlatform&) {});
+    ASSERT_TRUE(clean.completed) << clean.fake.output;
+    std::string expected = packedFile(c.file, c.kept);
+    expected.replace(static_cast<size_t>(c.file.nextFreeRecord() - 1) * kMessageRecordBytes, std::string::npos,
+                     original.substr(static_cast<size_t>(c.file.nextFreeRecord() - 1) * kMessageRecordBytes));
+    EXPECT_EQ(clean.fake.files.at(key("MSGS")), expected);
+    EXPECT_TRUE(clean.fake.diagnostics.empty());
+    const auto& log = clean.fake.log;
+    const auto synced = std::find(log.begin(), log.end(), "sync " + key("MSGS"));
+    EXPECT_NE(synced, log.end());
+    EXPECT_EQ(std::find(synced, log.end(), "write " + key("MSGS")), log.end()) << "synced after the last write";
+
+    const bool roomy = std::string(c.what).find("no room") == std::string::npos &&
+                       std::string(c.what).find("too little") == std::string::npos;
+    int mostCopies = 0;
+    for (int n = 1; n <= clean.fake.writes; ++n) {
+      SCOPED_TRACE("write " + std::to_string(n) + " fails");
+      const Sweep run = sweep(original, "PIP", false,
+                              [&](dos::FakePlatform& p) { failCall(p, FakeCall::write, n, dos::kDiskMediaError); });
+      const std::string& file = run.fake.files.at(key("MSGS"));
+      if (run.completed) {
+        // Only a staged copy's write can fail without ending the pass.
+        EXPECT_EQ(file, expected);
+        EXPECT_EQ(run.fake.diagnostics.size(), 1u);
+        continue;
+      }
+      EXPECT_EQ(file.size(), original.size());
+      int broken = 0;
+      for (size_t i : c.kept) {
+        const int copies = copiesInArea(file, c.file.messageBytes(i));
+        broken += copies == 0 ? 1 : 0;
+        mostCopies = std::max(mostCopies, copies);
+      }
+      if (roomy) {
+        EXPECT_EQ(broken, 0) << "every kept message stands whole in the area";
+      } else {
+        EXPECT_LE(broken, 1) << "only the message moving without a copy may be broken";
+      }
+    }
+    EXPECT_LE(mostCopies, 2);
+  }
+}
+
+// When the free records cannot be written, packing goes on without a staged
+// copy, says so on standard error only, and makes the same file.
+TEST(MessagePurgeFaults, FreeRecordsThatCannotBeWrittenAreDoneWithout) {
+  PackCase c = std::move(packCases().front());
+  const std::string original = c.file.bytes();
+  const Sweep clean = sweep(original, "PIP", false, [](dos::FakePlatform&) {});
+  // The first write of the pass is the staged copy of the first batch.
+  const Sweep run = sweep(original, "PIP", false,
+                          [&](dos::FakePlatform& p) { failCall(p, FakeCall::write, 1, dos::kDiskFull); });
+  EXPECT_TRUE(run.completed);
+  EXPECT_EQ(run.fake.output, clean.fake.output);
+  EXPECT_EQ(run.fake.files.at(key("MSGS")), clean.fake.files.at(key("MSGS")));
+  ASSERT_EQ(run.fake.diagnostics.size(), 1u);
+  EXPECT_NE(run.fake.diagnostics[0].find("bx-sweep: warning: "), std::string::npos);
+  EXPECT_NE(run.fake.diagnostics[0].find("without a staged copy"), std::string::npos);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "common/diagnostics.h"
 #include "common/numbers.h"
 #include "platform/files.h"
 #include "purge/calendar.h"
@@ -67,25 +68,303 @@ bool readInput(RunState& state, MessagePurge& purge, int64_t number, std::string
   return passStep(state, purge, [&] { record = dos::readRecord(state.messageFile, number); });
 }
 
+std::string_view slotBytes(const MessagePurge& purge, int slot) {
+  return std::string_view(purge.copyBuffer).substr(static_cast<size_t>(slot - 1) * kMessageRecordBytes,
+                                                   kMessageRecordBytes);
+}
+
+const std::string& blankRecord() {
+  static const std::string blanks(kMessageRecordBytes, ' ');
+  return blanks;
+}
+
+// ---- Packing in place.
+//
+// Kept messages move down over the gaps that purged ones leave. A kill may
+// stop the program at any moment, even inside a write (the host can store a
+// large write in part), so the writes are ordered and sized that the file
+// always holds every kept message whole, in the area that the control record
+// names:
+//
+// - No single write reaches a record whose content has not yet been written
+//   to its new place (or staged, below).
+// - A message whose new place overlaps its old one is first copied whole
+//   into the free records past the area, and the control record's
+//   nextFreeRecord takes that copy into the area while the message moves;
+//   afterwards the control record and the free records get their bytes back.
+//   Where the free records are too few, the message moves in pieces no
+//   longer than the distance it moves.
+// - A message written in more than one write gets its header last, so no
+//   header leads to a part-written message; an old header is blanked before
+//   any write reaches the records behind it, so no header leads to a
+//   part-overwritten one.
+// - After each batch the records between the packed messages and the next
+//   record to read are blanked: a message stands twice only while its batch
+//   is being written.
+
+// Stores count records (record(k) gives the k-th) from record `first` on, and
+// hands them to the host as one write.
+template <class Record>
+bool writeRun(RunState& state, MessagePurge& purge, int64_t first, int64_t count, Record&& record) {
+  for (int64_t k = 0; k < count; ++k) {
+    if (!passStep(state, purge, [&] { dos::writeRecord(state.messageFile, first + k, record(k)); })) return false;
+  }
+  return passStep(state, purge, [&] { state.platform->flush(state.messageFile.handle); });
+}
+
+bool writeBlanks(RunState& state, MessagePurge& purge, int64_t from, int64_t to) {
+  return from >= to || writeRun(state, purge, from, to - from, [](int64_t) -> std::string_view { return blankRecord(); });
+}
+
+bool writeOne(RunState& state, MessagePurge& purge, int64_t number, std::string_view bytes) {
+  return writeRun(state, purge, number, 1, [&](int64_t) { return bytes; });
+}
+
+// Keeps the bytes of the first `count` free records past the area, so that
+// a staged copy can stand there for a while.
+bool keepStageRecords(RunState& state, MessagePurge& purge, int64_t count) {
+  purge.stagedOriginals.clear();
+  std::string record;
+  for (int64_t k = 0; k < count; ++k) {
+    if (!readInput(state, purge, purge.stageStart + k, record)) return false;
+    purge.stagedOriginals += record;
+  }
+  return true;
+}
+
+// Writes record k of a staged copy. The free records are a help, not a
+// need: when one cannot be written, they get their bytes back as far as
+// they can, a warning goes to standard error, and packing goes on without a
+// staged copy (false).
+bool writeStaged(RunState& state, MessagePurge& purge, int64_t k, std::string_view bytes, bool last) {
+  try {
+    dos::writeRecord(state.messageFile, purge.stageStart + k, bytes);
+    if (last) state.platform->flush(state.messageFile.handle);
+    return true;
+  } catch (const dos::DosError& error) {
+    common::reportWarning(*state.platform, "bx-sweep", state.platform->hostName(state.messageFileName),
+                          "free records past the messages cannot be written (" + common::errorReason(error) +
+                              ", DOS error " + std::to_string(error.number) +
+                              "); messages are packed without a staged copy");
+    try {
+      const int64_t count = static_cast<int64_t>(purge.stagedOriginals.size() / kMessageRecordBytes);
+      for (int64_t r = 0; r < count; ++r)
+        dos::writeRecord(state.messageFile, purge.stageStart + r,
+                         std::string_view(purge.stagedOriginals).substr(static_cast<size_t>(r) * kMessageRecordBytes,
+                                                                        kMessageRecordBytes));
+      state.platform->flush(state.messageFile.handle);
+    } catch (const dos::DosError&) {
+      // What cannot be written keeps the bytes it had.
+    }
+    purge.stagedOriginals.clear();
+    purge.stageRoom = 0;
+    return false;
+  }
+}
+
+// The control record's nextFreeRecord takes the staged copy of `count`
+// records into the area.
+bool takeStagedIntoArea(RunState& state, MessagePurge& purge, int64_t count) {
+  if (!passStep(state, purge, [&] { purge.areaControl = dos::readRecord(state.messageFile, 1); })) return false;
+  std::string control = purge.areaControl;
+  putCount(control, kNextFreeRecordField, purge.stageStart + count);
+  return writeOne(state, purge, 1, control);
+}
+
+// The staged copy leaves the area, and its records get their bytes back.
+bool endStaging(RunState& state, MessagePurge& purge) {
+  if (!writeOne(state, purge, 1, purge.areaControl)) return false;
+  const int64_t count = static_cast<int64_t>(purge.stagedOriginals.size() / kMessageRecordBytes);
+  if (!writeRun(state, purge, purge.stageStart, count, [&](int64_t k) {
+        return std::string_view(purge.stagedOriginals)
+            .substr(static_cast<size_t>(k) * kMessageRecordBytes, kMessageRecordBytes);
+      }))
+    return false;
+  purge.stagedOriginals.clear();
+  return true;
+}
+
+// Before a message longer than the buffer streams through it: when its new
+// place overlaps its old one and the free records hold it, a whole copy of
+// it is staged there first. While it stands whole elsewhere (staged, or at
+// its old place when the new one lies wholly below), its header waits for
+// its last piece; without either, nothing keeps it whole, and its header
+// goes with its first piece.
+bool prepareStream(RunState& state, MessagePurge& purge, const std::string& header, int64_t count) {
+  purge.streamHeader = header;
+  purge.streamDest = purge.outRecord;
+  purge.streamStaged = false;
+  const int64_t shift = purge.inRecord - purge.outRecord;
+  purge.streamHoldsHeader = shift >= count;
+  if (shift <= 0 || shift >= count || purge.stageRoom < count) return true;
+  if (!keepStageRecords(state, purge, count)) return false;
+  // Through a piece of copyBuffer's size at a time, read before written, so
+  // that each piece goes to the host in one write.
+  std::string piece, record;
+  for (int64_t k = 0; k < count; k += kCopyBufferSlots) {
+    const int64_t n = std::min<int64_t>(kCopyBufferSlots, count - k);
+    piece.clear();
+    for (int64_t j = 0; j < n; ++j) {
+      if (!readInput(state, purge, purge.inRecord + k + j, record)) return false;
+      record.resize(kMessageRecordBytes, '\0');
+      piece += record;
+    }
+    for (int64_t j = 0; j < n; ++j) {
+      const std::string_view bytes = std::string_view(piece).substr(static_cast<size_t>(j) * kMessageRecordBytes,
+                                                                    kMessageRecordBytes);
+      if (!writeStaged(state, purge, k + j, bytes, j == n - 1)) return true;
+    }
+  }
+  if (!takeStagedIntoArea(state, purge, count)) return false;
+  purge.streamStaged = true;
+  purge.streamHoldsHeader = true;
+  return true;
+}
+
+// A piece of a message longer than the buffer goes to its new place: in one
+// write when a copy is staged or the message does not overlap its old
+// place, else in pieces no longer than the distance it moves. After its
+// last piece its header, then the staged copy goes, or its old header.
+bool moveStreamedPiece(RunState& state, MessagePurge& purge, const MessagePurge::BufferedMessage& piece) {
+  const int64_t dest = purge.outRecord;
+  const int64_t shift = piece.source - dest;
+  const bool holdsHeader = purge.streamHoldsHeader && piece.source == piece.header;
+  auto record = [&](int64_t k) -> std::string_view {
+    return holdsHeader && k == 0 ? std::string_view(blankRecord()) : slotBytes(purge, piece.firstSlot + static_cast<int>(k));
+  };
+  const int64_t step = purge.streamStaged || shift <= 0 || shift >= piece.slots ? piece.slots : shift;
+  for (int64_t done = 0; done < piece.slots; done += step) {
+    const int64_t n = std::min<int64_t>(step, piece.slots - done);
+    if (!writeRun(state, purge, dest + done, n, [&](int64_t k) { return record(done + k); })) return false;
+  }
+  purge.outRecord += piece.slots;
+  if (!piece.last) return true;
+  if (purge.streamHoldsHeader && !writeOne(state, purge, purge.streamDest, purge.streamHeader)) return false;
+  if (purge.streamStaged) {
+    purge.streamStaged = false;
+    return endStaging(state, purge);
+  }
+  return piece.header < purge.outRecord || writeOne(state, purge, piece.header, blankRecord());
+}
+
+// Whole messages from buffered[first] on go to their new places.
+bool moveMessages(RunState& state, MessagePurge& purge, size_t first) {
+  const std::vector<MessagePurge::BufferedMessage>& list = purge.buffered;
+  const int firstSlot = list[first].firstSlot;
+  const int64_t slots = purge.bufferNext - firstSlot;
+  const int64_t base = purge.outRecord;
+  auto destOf = [&](int slot) { return base + (slot - firstSlot); };
+  auto slotRecord = [&](int64_t k) { return slotBytes(purge, firstSlot + static_cast<int>(k)); };
+
+  // The first record that moves, and so is not yet anywhere else.
+  auto firstMoving = [&](int fromSlot) {
+    for (size_t i = first; i < list.size(); ++i) {
+      const MessagePurge::BufferedMessage& m = list[i];
+      if (m.firstSlot + m.slots <= fromSlot) continue;
+      const int slot = std::max(fromSlot, m.firstSlot);
+      const int64_t source = m.source + (slot - m.firstSlot);
+      if (source > destOf(slot)) return source;
+    }
+    return INT64_MAX;
+  };
+
+  if (destOf(firstSlot) + slots <= firstMoving(firstSlot)) {
+    // The batch lies wholly below its old records: one write.
+    if (!writeRun(state, purge, base, slots, slotRecord)) return false;
+    purge.outRecord += slots;
+    return true;
+  }
+  bool staged = false;
+  if (purge.stageRoom >= slots) {
+    if (!keepStageRecords(state, purge, slots)) return false;
+    staged = true;
+    for (int64_t k = 0; k < slots && staged; ++k) staged = writeStaged(state, purge, k, slotRecord(k), k == slots - 1);
+  }
+  if (staged) {
+    // A whole copy of the batch stands in the area while the old records are
+    // blanked and the batch is written at its new place in one write.
+    if (!takeStagedIntoArea(state, purge, slots)) return false;
+    if (!writeBlanks(state, purge, base, purge.inRecord)) return false;
+    purge.blankedUpTo = std::max(purge.blankedUpTo, purge.inRecord);
+    if (!writeRun(state, purge, base, slots, slotRecord)) return false;
+    purge.outRecord += slots;
+    return endStaging(state, purge);
+  }
+
+  // No room for a copy: runs that end below the first record not yet moved.
+  int slot = firstSlot;
+  while (slot < purge.bufferNext) {
+    const int64_t limit = firstMoving(slot);
+    int end = slot + 1;
+    while (end < purge.bufferNext && destOf(end) < limit) ++end;
+    // A message that this run does not finish, and that stays whole at its
+    // old place meanwhile, gets its header when it is finished.
+    auto holdsHeader = [&](const MessagePurge::BufferedMessage& m) {
+      return m.source - destOf(m.firstSlot) >= m.slots;
+    };
+    auto record = [&](int64_t k) -> std::string_view {
+      const int at = slot + static_cast<int>(k);
+      for (size_t i = first; i < list.size(); ++i)
+        if (list[i].firstSlot == at && at + list[i].slots > end && holdsHeader(list[i])) return blankRecord();
+      return slotBytes(purge, at);
+    };
+    if (!writeRun(state, purge, destOf(slot), end - slot, record)) return false;
+    for (size_t i = first; i < list.size(); ++i) {
+      const MessagePurge::BufferedMessage& m = list[i];
+      const int lastSlot = m.firstSlot + m.slots - 1;
+      if (lastSlot < slot || lastSlot >= end) continue;
+      if (m.firstSlot < slot && holdsHeader(m) &&
+          !writeOne(state, purge, destOf(m.firstSlot), slotBytes(purge, m.firstSlot)))
+        return false;
+      if (m.header > destOf(end - 1) && !writeOne(state, purge, m.header, blankRecord())) return false;
+    }
+    slot = end;
+  }
+  purge.outRecord += slots;
+  return true;
+}
+
+// The batch goes to its place in the file itself; then the records between
+// the packed messages and the next record to read are blanked.
+bool moveBatch(RunState& state, MessagePurge& purge) {
+  size_t first = 0;
+  if (!purge.buffered.empty() && purge.buffered.front().streamed) {
+    if (!moveStreamedPiece(state, purge, purge.buffered.front())) return false;
+    first = 1;
+  }
+  if (first < purge.buffered.size() && !moveMessages(state, purge, first)) return false;
+  const int64_t from = std::max(purge.outRecord, purge.blankedUpTo);
+  if (!writeBlanks(state, purge, from, purge.inRecord)) return false;
+  purge.blankedUpTo = std::max(purge.blankedUpTo, purge.inRecord);
+  return true;
+}
+
 void writeBuffer(RunState& state, MessagePurge& purge) {
   consoleText(state, std::string(kWritingBuffer) + backStep(state, kWritingBuffer.size()));
-  dos::RecordFile& out = outputFile(state, purge);
-  for (int slot = 1; slot < purge.bufferNext; ++slot) {
-    std::string_view bytes =
-        std::string_view(purge.copyBuffer).substr(static_cast<size_t>(slot - 1) * kMessageRecordBytes, kMessageRecordBytes);
-    if (!passStep(state, purge, [&] { dos::writeRecord(out, purge.outRecord, bytes); })) return;
-    ++purge.outRecord;
+  if (state.packInPlace) {
+    if (!moveBatch(state, purge)) return;
+  } else {
+    dos::RecordFile& out = outputFile(state, purge);
+    for (int slot = 1; slot < purge.bufferNext; ++slot) {
+      if (!passStep(state, purge, [&] { dos::writeRecord(out, purge.outRecord, slotBytes(purge, slot)); })) return;
+      ++purge.outRecord;
+    }
+    // Written through before the pass reads on: a failed write surfaces here,
+    // not after later writes have gone on past it.
+    if (!passStep(state, purge, [&] { state.platform->flush(out.handle); })) return;
   }
-  // Written through before the pass reads on: a failed write surfaces here,
-  // not after later writes have gone on past it.
-  if (!passStep(state, purge, [&] { state.platform->flush(out.handle); })) return;
   purge.bufferNext = 1;
+  purge.buffered.clear();
   const std::string wipe(kWritingBuffer.size(), ' ');
   consoleText(state, wipe + backStep(state, wipe.size()));
 }
 
-void putInBuffer(MessagePurge& purge, std::string_view record) {
-  // The record goes straight into its slot, NUL-filled when short.
+// Puts record `source` of the message whose header is record `header` into
+// the next free slot, NUL-filled when short.
+void putInBuffer(MessagePurge& purge, std::string_view record, int64_t source, int64_t header, bool streamed) {
+  if (purge.buffered.empty() || purge.buffered.back().header != header)
+    purge.buffered.push_back({purge.bufferNext, 0, source, header, streamed, false});
+  ++purge.buffered.back().slots;
   char* slot = purge.copyBuffer.data() + static_cast<size_t>(purge.bufferNext - 1) * kMessageRecordBytes;
   const size_t length = std::min<size_t>(record.size(), kMessageRecordBytes);
   std::memcpy(slot, record.data(), length);
@@ -101,6 +380,9 @@ void keepMessage(RunState& state, MessagePurge& purge, const std::string& header
   const int64_t count = fields.recordCount;
   const bool fitsFreeSlots = kCopyBufferSlots + 1 - purge.bufferNext >= count;
   if (!fitsFreeSlots && (count <= kCopyBufferSlots || purge.bufferNext > 1)) writeBuffer(state, purge);
+  if (purge.passFailed) return;
+  const bool streamed = count > kCopyBufferSlots;
+  if (state.packInPlace && streamed && !prepareStream(state, purge, header, count)) return;
   std::string record = header;
   for (int64_t k = 0; k < count && !purge.passFailed; ++k) {
     if (purge.bufferNext > kCopyBufferSlots) {
@@ -108,9 +390,10 @@ void keepMessage(RunState& state, MessagePurge& purge, const std::string& header
       if (purge.passFailed) break;
     }
     if (k > 0 && !readInput(state, purge, purge.inRecord + k, record)) break;
-    putInBuffer(purge, record);
+    putInBuffer(purge, record, purge.inRecord + k, purge.inRecord, streamed);
   }
   if (purge.passFailed) return;
+  purge.buffered.back().last = true;
   ++purge.retainedCount;
   purge.inRecord += count;
 }
@@ -203,14 +486,6 @@ bool exchangeFiles(RunState& state, MessagePurge& purge) {
   return false;
 }
 
-// The end of a pack in place: what it wrote is put on the disk before the
-// summary tells of it. A failure is reported like a failed write.
-bool settlePackedFile(RunState& state, MessagePurge& purge) {
-  if (purgeStep(state, purge, kLocationPurgeRun, [&] { state.platform->sync(state.messageFile.handle); })) return true;
-  reportPassFailure(state, purge);
-  return false;
-}
-
 void showSummary(RunState& state, MessagePurge& purge) {
   const ControlCounts& c = purge.control;
   const std::string lines[] = {
@@ -241,6 +516,20 @@ void purgePass(RunState& state, MessagePurge& purge) {
     areaEnd = std::min(areaEnd, fileRecords + 1);
   });
   purgeStep(state, purge, kLocationPurgeRun, [&] { purge.today = dateText(state.platform->now()); });
+  purge.buffered.clear();
+  purge.areaEnd = areaEnd;
+  purge.blankedUpTo = 0;
+  purge.stageStart = areaEnd;
+  purge.stageRoom = 0;
+  purge.streamStaged = false;
+  if (state.packInPlace && areaEnd == c.nextFreeRecord) {
+    // Free records that a staged copy may stand in: whole ones, up to the
+    // records the file is laid out for.
+    purgeStep(state, purge, kLocationPurgeRun, [&] {
+      const int64_t wholeRecords = static_cast<int64_t>(dos::fileBytes(state.messageFile) / kMessageRecordBytes);
+      purge.stageRoom = std::max<int64_t>(0, std::min<int64_t>(wholeRecords, c.totalRecords) - areaEnd + 1);
+    });
+  }
 
   std::string record;
   if (state.deleteDays == 0 && exclusionsEmpty(state.exclusions) && purge.group3.empty() && !purge.skipDone &&
@@ -296,7 +585,9 @@ void purgePass(RunState& state, MessagePurge& purge) {
   dos::RecordFile& out = outputFile(state, purge);
   const std::string blanks(kMessageRecordBytes, ' ');
   const int64_t lastBlank = state.packInPlace ? areaEnd - 1 : c.totalRecords;
-  for (int64_t r = purge.outRecord; r <= lastBlank; ++r) {
+  // Packing in place has blanked the records behind the last batch already.
+  const int64_t firstBlank = state.packInPlace ? std::max(purge.outRecord, purge.blankedUpTo) : purge.outRecord;
+  for (int64_t r = firstBlank; r <= lastBlank; ++r) {
     if (!passStep(state, purge, [&] { dos::writeRecord(out, r, blanks); })) break;
   }
   if (!purge.passFailed) {
@@ -304,14 +595,18 @@ void purgePass(RunState& state, MessagePurge& purge) {
       std::string control = dos::readRecord(out, 1);
       putCount(control, kNextFreeRecordField, purge.outRecord);
       dos::writeRecord(out, 1, control);
-      state.platform->flush(out.handle);
+      // The packed file is on the disk before the pass says it is done.
+      if (state.packInPlace)
+        state.platform->sync(out.handle);
+      else
+        state.platform->flush(out.handle);
     });
   }
   if (purge.passFailed) {
     reportPassFailure(state, purge);
     return;
   }
-  if (!(state.packInPlace ? settlePackedFile(state, purge) : exchangeFiles(state, purge))) return;
+  if (!state.packInPlace && !exchangeFiles(state, purge)) return;
   showSummary(state, purge);
 }
 
