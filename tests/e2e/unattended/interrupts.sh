@@ -3,6 +3,14 @@
 # leave the message file whole, and say so in the log. The run is slowed by
 # strace (a delay before each write) and stopped once MSGS.new exists.
 . "$SRC/tests/e2e/lib.sh"
+# own_sweep: the pid of the bx-sweep running in this test's folder (tests
+# run side by side, each with bx-sweeps of its own).
+own_sweep() {
+  local p
+  for p in $(pgrep -f "^$BIN/bx-sweep" || true); do
+    [ "$(readlink "/proc/$p/cwd" 2> /dev/null)" = "$(pwd -P)" ] && echo "$p"
+  done | tail -1
+}
 export DOSDRIVES="C=$WORK"
 if ! command -v strace > /dev/null || ! strace -o /dev/null true 2> /dev/null; then
   echo "skipped: strace is not available"
@@ -22,7 +30,7 @@ interrupt() {
     "$BIN/bx-sweep" 'MSGS /MSG:DELD200 LOG' > out 2> err &
   local tracer=$! pid="" i
   for i in $(seq 600); do
-    pid=$(pgrep -n -f "$BIN/bx-sweep MSGS" || true)
+    pid=$(own_sweep)
     [ -n "$pid" ] && [ -e MSGS.new ] && [ "$(wc -l < b-sweep.log 2> /dev/null || echo 0)" -ge 4 ] && break
     sleep 0.05
   done
