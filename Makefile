@@ -11,7 +11,7 @@
 
 BUILD ?= build
 JOBS ?= 2
-PACKAGES := cmake g++ make libgtest-dev libbenchmark-dev faketime tmux bsdextrautils
+PACKAGES := cmake g++ make libgtest-dev libbenchmark-dev faketime tmux bsdextrautils strace
 
 .PHONY: all deps build test demo bench test-asan fuzz
 

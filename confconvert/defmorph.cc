@@ -193,6 +193,20 @@ std::string linkBackup(dos::Platform& platform, const std::string& outputName) {
   dos::raise(dos::kTooManyFiles, "no free temporary name in " + folder);
 }
 
+// A backup that a run stopped between linking and replacing left behind is
+// a second name of the output itself, which the output's lock would hold
+// against clearing it later: it goes before the output is locked.
+void clearStaleBackup(dos::Platform& platform, const std::string& outputName) {
+  const std::string backup = folderOf(outputName) + numberedName("DMOLD", 0);
+  if (!platform.exists(backup)) return;
+  try {
+    common::clearStale(platform, backup);
+  } catch (const dos::DosError&) {
+    // Not a plain leftover: a backup is only made when it is needed, and
+    // the name is looked at again then.
+  }
+}
+
 void removeQuietly(dos::Platform& platform, const std::string& dosSpec) {
   try {
     platform.remove(dosSpec);
@@ -300,6 +314,7 @@ void convertFiles(DefmorphRun& run) {
     // looked for now, while the failure is still one of creating it. An
     // existing output stays locked against other runs until the new file
     // has taken its place, and lends the new file its permissions and owner.
+    clearStaleBackup(platform, run.request.outputName);
     output = common::holdExisting(platform, run.request.outputName);
     newFile = createNewFile(platform, run.request.outputName, newName);
     if (output.handle != 0) {
