@@ -11,6 +11,9 @@ if ! command -v strace > /dev/null || ! strace -o /dev/null true 2> /dev/null; t
   finish
   exit 0
 fi
+# A program under strace: the leak checker of a sanitizer build cannot run
+# while it is traced, so it is off for these runs only.
+traced() { ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace "$@"; }
 
 "$BIN/make-config" 17.2B > input.cfg
 printf '"17.3","THE CONVERSION OF LAST WEEK"\r\n' > before.cfg
@@ -27,7 +30,7 @@ calls() {
   local call=$1
   shift
   rm -rf count && mkdir count && cp input.cfg count/old.cfg && cp before.cfg count/new.cfg
-  (cd count && keys | strace -f -qq "$@" -o ../count.txt "$BIN/defmorph" > /dev/null)
+  (cd count && keys | traced -f -qq "$@" -o ../count.txt "$BIN/defmorph" > /dev/null)
   grep -cE "^[0-9]+ +$call\(" count.txt || true
 }
 
@@ -40,7 +43,7 @@ sweep() {
   [ "$total" -gt 0 ] || { fail "$label: no $call call to kill at"; return; }
   for n in $(seq 1 "$total"); do
     rm -rf run && mkdir run && cp input.cfg run/old.cfg && cp before.cfg run/new.cfg
-    (cd run && keys | strace -f -qq "$@" -e inject="$call":signal=KILL:when="$n" -o /dev/null \
+    (cd run && keys | traced -f -qq "$@" -e inject="$call":signal=KILL:when="$n" -o /dev/null \
       "$BIN/defmorph" > /dev/null) 2> /dev/null || true
     points=$((points + 1))
     if ! cmp -s run/new.cfg before.cfg && ! cmp -s run/new.cfg after.cfg; then
@@ -49,7 +52,7 @@ sweep() {
     cmp -s run/old.cfg input.cfg || fail "$label: killed at $call $n: the input changed"
     # The next run, on the same kind of file system, finishes, and nothing
     # of the killed one stays.
-    (cd run && keys | strace -f -qq "$@" -o /dev/null "$BIN/defmorph" > screen.txt) || true
+    (cd run && keys | traced -f -qq "$@" -o /dev/null "$BIN/defmorph" > screen.txt) || true
     grep -q 'FINISHED\.' run/screen.txt || fail "$label: the run after a kill at $call $n did not finish"
     cmp -s run/new.cfg after.cfg || fail "$label: the run after a kill at $call $n left another file"
     [ "$(cd run && ls | sort | tr '\n' ' ')" = "new.cfg old.cfg screen.txt " ] ||

@@ -10,6 +10,9 @@ if ! command -v strace > /dev/null || ! strace -o /dev/null true 2> /dev/null; t
   finish
   exit 0
 fi
+# A program under strace: the leak checker of a sanitizer build cannot run
+# while it is traced, so it is off for these runs only.
+traced() { ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace "$@"; }
 
 "$BIN/make-config" 17.2B > old.cfg
 dir=$(pwd -P)
@@ -26,7 +29,7 @@ for way in exchange link; do
   inject=()
   [ "$way" = link ] && inject=(-e inject=renameat2:error=EINVAL)
   printf '\nold.cfg\n17.2B\nnew.cfg\ny\n' |
-    strace -f -qq -y "${inject[@]}" -e trace=fsync,fdatasync,rename,renameat2,link,unlink -o trace.txt \
+    traced -f -qq -y "${inject[@]}" -e trace=fsync,fdatasync,rename,renameat2,link,unlink -o trace.txt \
       "$BIN/defmorph" > screen.txt
   grep -q 'FINISHED\.' screen.txt || fail "$way: the run did not finish"
   head -c 7 new.cfg | grep -qF '"17.3",' || fail "$way: new.cfg not converted"

@@ -10,6 +10,9 @@ if ! command -v strace > /dev/null || ! strace -o /dev/null true 2> /dev/null; t
   finish
   exit 0
 fi
+# A program under strace: the leak checker of a sanitizer build cannot run
+# while it is traced, so it is off for these runs only.
+traced() { ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace "$@"; }
 
 # The drive: a folder of files, a file list, and the index and the work
 # file of an older run.
@@ -34,7 +37,7 @@ expected_files=$(cd clean && ls -A | sort | tr '\n' ' ')
 # calls SYSCALL: how often a clean run makes the call.
 calls() {
   rm -rf count && cp -r fixture count
-  (cd count && run_listweft strace -f -qq -o ../count.txt)
+  (cd count && run_listweft traced -f -qq -o ../count.txt)
   grep -cE "^[0-9]+ +$1\\(" count.txt || true
 }
 
@@ -47,7 +50,7 @@ for call in rename renameat2 link linkat unlink unlinkat write pwrite64; do
   [ "$total" -gt 0 ] || continue
   for n in $(seq 1 "$total"); do
     rm -rf run && cp -r fixture run
-    (cd run && run_listweft strace -f -qq -e inject="$call":signal=KILL:when="$n" -o /dev/null) 2> /dev/null || true
+    (cd run && run_listweft traced -f -qq -e inject="$call":signal=KILL:when="$n" -o /dev/null) 2> /dev/null || true
     points=$((points + 1))
     either run/FIDX.DEF old-names new-names || fail "killed at $call $n of $total: FIDX.DEF is neither old nor new"
     either run/LIDX.DEF old-locations new-locations || fail "killed at $call $n of $total: LIDX.DEF is neither old nor new"

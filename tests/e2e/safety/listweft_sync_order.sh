@@ -10,6 +10,9 @@ if ! command -v strace > /dev/null || ! strace -o /dev/null true 2> /dev/null; t
   finish
   exit 0
 fi
+# A program under strace: the leak checker of a sanitizer build cannot run
+# while it is traced, so it is off for these runs only.
+traced() { ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace "$@"; }
 
 export DOSDRIVES="C=$WORK"
 dir=$(pwd -P)
@@ -21,7 +24,7 @@ line() { grep -nE -m1 -- "$1" trace.txt | cut -d: -f1; }
 before() {
   if [ -z "$2" ] || [ -z "$3" ] || [ "$2" -ge "$3" ]; then fail "$1 (lines '$2' and '$3')"; fi
 }
-trace() { strace -f -qq -y -e trace=fsync,fdatasync,rename,renameat2,unlink,exit_group -o trace.txt "$BIN/listweft" /B > /dev/null; }
+trace() { traced -f -qq -y -e trace=fsync,fdatasync,rename,renameat2,unlink,exit_group -o trace.txt "$BIN/listweft" /B > /dev/null; }
 
 trace
 for file in LWLOC:LIDX LWNAME:FIDX; do
