@@ -51,6 +51,7 @@ bool clearStale(dos::Platform& platform, std::string_view dosSpec) {
     if (error.number == dos::kPermissionDenied) return false;
     throw;
   }
+  if (stale.handle == 0) return true;  // gone in the meantime
   try {
     platform.close(stale.handle);
     stale.handle = 0;
