@@ -4,6 +4,7 @@
 
 #include "common/console.h"
 #include "common/diagnostics.h"
+#include "common/held_files.h"
 #include "common/numbers.h"
 #include "common/text.h"
 #include "confconvert/config_file.h"
@@ -144,55 +145,127 @@ bool confirm(DefmorphRun& run, bool& yes) {
 
 // ---- The work.
 
+// "STEMnnn.$$$": a temporary name, numbered from 000.
+std::string numberedName(std::string_view stem, int n) {
+  std::string digits = std::to_string(n);
+  return std::string(stem) + std::string(3 - digits.size(), '0') + digits + ".$$$";
+}
+
 // The folder part of a DOS file specification: up to its last \, / or :.
 std::string folderOf(std::string_view dosSpec) {
   size_t end = dosSpec.find_last_of("\\/:");
   return end == std::string_view::npos ? std::string() : std::string(dosSpec.substr(0, end + 1));
 }
 
-// A name not in use in the output's folder, for the new file and for the
-// old one while the two change places.
-std::string freeName(dos::Platform& platform, std::string_view outputName, std::string_view stem) {
+// The new file, created exclusively under the first temporary name in the
+// output's folder that no live run holds; a leftover of a stopped run is
+// removed and its name taken.
+common::HeldFile createNewFile(dos::Platform& platform, const std::string& outputName, std::string& newName) {
   const std::string folder = folderOf(outputName);
   for (int n = 0; n < 1000; ++n) {
-    std::string digits = std::to_string(n);
-    std::string name = folder + std::string(stem) + std::string(3 - digits.size(), '0') + digits + ".$$$";
-    if (!platform.exists(name)) return name;
+    newName = folder + numberedName("DMNEW", n);
+    try {
+      return common::holdNew(platform, newName);
+    } catch (const dos::DosError& error) {
+      if (error.number != dos::kFileAlreadyExists) throw;
+    }
+    if (common::clearStale(platform, newName)) return common::holdNew(platform, newName);
+  }
+  newName.clear();
+  dos::raise(dos::kTooManyFiles, "no free temporary name in " + folder);
+}
+
+// A second name for the old output, kept until the new file is durable in
+// its place; for file systems that cannot exchange two names.
+std::string linkBackup(dos::Platform& platform, const std::string& outputName) {
+  const std::string folder = folderOf(outputName);
+  for (int n = 0; n < 1000; ++n) {
+    std::string backup = folder + numberedName("DMOLD", n);
+    try {
+      platform.link(outputName, backup);
+      return backup;
+    } catch (const dos::DosError& error) {
+      if (error.number != dos::kFileAlreadyExists) throw;
+    }
+    if (common::clearStale(platform, backup)) {
+      platform.link(outputName, backup);
+      return backup;
+    }
   }
   dos::raise(dos::kTooManyFiles, "no free temporary name in " + folder);
 }
 
-// Puts the finished new file in the output's place. The old file, if any,
-// steps aside first and comes back when the new one cannot take its name.
-void replaceOutput(dos::Platform& platform, const std::string& newName, const std::string& outputName) {
-  if (!platform.exists(outputName)) {
-    platform.rename(newName, outputName);
-    return;
-  }
-  const std::string oldName = freeName(platform, outputName, "DMOLD");
-  platform.rename(outputName, oldName);
+// A backup that a run stopped between linking and replacing left behind is
+// a second name of the output itself, which the output's lock would hold
+// against clearing it later: it goes before the output is locked.
+void clearStaleBackup(dos::Platform& platform, const std::string& outputName) {
+  const std::string backup = folderOf(outputName) + numberedName("DMOLD", 0);
+  if (!platform.exists(backup)) return;
   try {
-    platform.rename(newName, outputName);
+    common::clearStale(platform, backup);
   } catch (const dos::DosError&) {
-    platform.rename(oldName, outputName);
-    throw;
-  }
-  // The new file is in place; a backup that cannot be removed only costs room.
-  try {
-    platform.remove(oldName);
-  } catch (const dos::DosError&) {
+    // Not a plain leftover: a backup is only made when it is needed, and
+    // the name is looked at again then.
   }
 }
 
-// The output is only renamed into place at the end, so what would stop its
-// creation (a folder of that name, a bad name, a missing folder) is looked
-// for now, while the failure can still be reported as one of creating it.
-void checkOutputName(dos::Platform& platform, const std::string& outputName) {
+void removeQuietly(dos::Platform& platform, const std::string& dosSpec) {
   try {
-    platform.close(platform.open(outputName, dos::OpenMode::read));
-  } catch (const dos::DosError& error) {
-    if (error.number != dos::kFileNotFound) throw;
+    platform.remove(dosSpec);
+  } catch (const dos::DosError&) {
+    // A leftover only costs room; the next run clears it.
   }
+}
+
+// Puts the finished, synced new file in the output's place. The output's
+// name holds a whole file at every moment: the old one until the names are
+// exchanged in one step, the new one after. The old file goes only once the
+// folder is on the disk; until then a failure puts it back.
+void replaceOutput(dos::Platform& platform, const std::string& newName, const std::string& outputName,
+                   bool outputThere) {
+  if (!outputThere) {
+    platform.rename(newName, outputName);
+    try {
+      platform.syncFolder(outputName);
+    } catch (const dos::DosError&) {
+      try {
+        platform.rename(outputName, newName);
+      } catch (const dos::DosError&) {
+      }
+      throw;
+    }
+    return;
+  }
+  std::string oldName = newName;  // after the exchange, the old file's name
+  std::string backup;
+  try {
+    platform.exchange(newName, outputName);
+  } catch (const dos::DosError& error) {
+    if (error.number != dos::kIllegalFunctionCall) throw;
+    // No exchange here: the old file keeps a second name while the new one
+    // replaces it in one step.
+    backup = linkBackup(platform, outputName);
+    try {
+      platform.replace(newName, outputName);
+    } catch (const dos::DosError&) {
+      removeQuietly(platform, backup);
+      throw;
+    }
+    oldName = backup;
+  }
+  try {
+    platform.syncFolder(outputName);
+  } catch (const dos::DosError&) {
+    try {
+      if (backup.empty())
+        platform.exchange(newName, outputName);
+      else
+        platform.replace(backup, outputName);
+    } catch (const dos::DosError&) {
+    }
+    throw;
+  }
+  removeQuietly(platform, oldName);
 }
 
 void reportError(DefmorphRun& run, int code, const dos::DosError* cause) {
@@ -211,6 +284,7 @@ bool convertFiles(DefmorphRun& run) {
   dos::Platform& platform = *run.platform;
   dos::TextReader reader;
   dos::TextWriter writer;
+  common::HeldFile output, newFile;
   std::string newName;
   auto cleanUp = [&] {
     // After a failure: nothing half-written may stay behind.
@@ -222,10 +296,9 @@ bool convertFiles(DefmorphRun& run) {
       if (writer.handle != 0) dos::closeTextWriter(writer);
     } catch (const dos::DosError&) {
     }
-    try {
-      if (!newName.empty() && platform.exists(newName)) platform.remove(newName);
-    } catch (const dos::DosError&) {
-    }
+    if (newFile.lockId != 0) removeQuietly(platform, newName);
+    common::release(platform, newFile);
+    common::release(platform, output);
   };
   int code = 0;
   try {
@@ -245,19 +318,34 @@ bool convertFiles(DefmorphRun& run) {
     convertItems(run.config, run.old, run.request.versionIndex, run.step);
 
     run.step = 3000;
-    checkOutputName(platform, run.request.outputName);
-    newName = freeName(platform, run.request.outputName, "DMNEW");
-    writer = dos::openTextWriter(platform, newName, dos::OpenMode::create);
+    // The output is only moved into place at the end, so what would stop its
+    // creation (a folder of that name, a bad name, a missing folder) is
+    // looked for now, while the failure is still one of creating it. An
+    // existing output stays locked against other runs until the new file
+    // has taken its place, and lends the new file its permissions and owner.
+    clearStaleBackup(platform, run.request.outputName);
+    output = common::holdExisting(platform, run.request.outputName);
+    newFile = createNewFile(platform, run.request.outputName, newName);
+    if (output.handle != 0) {
+      platform.copyIdentity(output.handle, newFile.handle);
+      platform.close(output.handle);
+      output.handle = 0;
+    }
+    writer.platform = &platform;
+    writer.handle = newFile.handle;
+    newFile.handle = 0;  // the writer closes it
     common::putAt(run.console, 12, 9, "WRITING DATA...");
     common::present(run.console);
 
     writeConfig173(writer, run.config, run.step);
 
     run.step = 5000;
+    platform.sync(writer.handle);
     dos::closeTextWriter(writer);
     writer = dos::TextWriter{};
-    replaceOutput(platform, newName, run.request.outputName);
-    newName.clear();
+    replaceOutput(platform, newName, run.request.outputName, output.lockId != 0);
+    common::release(platform, newFile);
+    common::release(platform, output);
     common::putAt(run.console, 13, 9, "FINISHED.");
     common::putText(run.console, "\r");
     common::moveTo(run.console, 22, 1);

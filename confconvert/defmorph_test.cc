@@ -298,13 +298,18 @@ TEST_F(RunTest, FailedWritingLeavesTheOldOutputUntouched) {
   struct Case {
     const char* what;
     int failWriteAt, failRenameAt;
+    bool canExchange;
   };
-  for (Case c : {Case{"first write", 1, 0}, Case{"a later write", 9, 0},
-                 Case{"moving the old file aside", 0, 1}, Case{"moving the new file in", 0, 2}}) {
+  // Without an exchange, the failed exchange is rename call 1, the backup
+  // link 2 and the replacement 3.
+  for (Case c : {Case{"first write", 1, 0, true}, Case{"a later write", 9, 0, true},
+                 Case{"exchanging the names", 0, 1, true}, Case{"linking the backup", 0, 2, false},
+                 Case{"moving the new file in", 0, 3, false}}) {
     SCOPED_TRACE(c.what);
     put("NEW.CFG", "OLD CONTENT\r\n");
     platform.failWriteAt = c.failWriteAt;
     platform.failRenameAt = c.failRenameAt;
+    platform.canExchange = c.canExchange;
     platform.writes = platform.renames = 0;
     platform.output.clear();
     type("\nold.cfg\n17.2B\nnew.cfg\ny\n");
@@ -312,6 +317,7 @@ TEST_F(RunTest, FailedWritingLeavesTheOldOutputUntouched) {
     EXPECT_NE(lastRow(17).find("ERROR: COULD NOT WRITE OUTPUT FILE - EXECUTION CANCELLED"), std::string::npos);
     EXPECT_EQ(file("NEW.CFG"), "OLD CONTENT\r\n");
     EXPECT_TRUE(strayFiles().empty()) << strayFiles().front();
+    EXPECT_TRUE(platform.locks.empty());
   }
 }
 
@@ -340,6 +346,103 @@ TEST_F(RunTest, NewFileIsMadeInTheOutputsFolder) {
   for (const std::string& entry : platform.log)
     if (entry.starts_with("open D:\\CFG\\DMNEW")) madeThere = true;
   EXPECT_TRUE(madeThere);
+}
+
+// ---- The new file taking the output's place.
+
+// The fake's log of the calls that move, lock and sync files.
+std::vector<std::string> fileMoves(const dos::FakePlatform& platform) {
+  std::vector<std::string> moves;
+  for (const std::string& entry : platform.log)
+    for (const char* kind : {"lock ", "identity ", "sync", "exchange ", "link ", "replace ", "rename ", "remove "})
+      if (entry.starts_with(kind)) moves.push_back(entry);
+  return moves;
+}
+
+TEST_F(RunTest, NewFileIsSyncedThenTakesThePlaceOfTheOldInOneStep) {
+  struct Case {
+    const char* what;
+    bool outputThere, canExchange;
+    std::vector<std::string> moves;
+  };
+  const Case cases[] = {
+      {"exchange", true, true,
+       {"lock C:\\NEW.CFG", "lock C:\\DMNEW000.$$$", "identity C:\\NEW.CFG C:\\DMNEW000.$$$",
+        "sync C:\\DMNEW000.$$$", "exchange C:\\DMNEW000.$$$ C:\\NEW.CFG", "syncfolder C:\\",
+        "remove C:\\DMNEW000.$$$"}},
+      {"no exchange on this file system", true, false,
+       {"lock C:\\NEW.CFG", "lock C:\\DMNEW000.$$$", "identity C:\\NEW.CFG C:\\DMNEW000.$$$",
+        "sync C:\\DMNEW000.$$$", "exchange C:\\DMNEW000.$$$ C:\\NEW.CFG", "link C:\\NEW.CFG C:\\DMOLD000.$$$",
+        "replace C:\\DMNEW000.$$$ C:\\NEW.CFG", "syncfolder C:\\", "remove C:\\DMOLD000.$$$"}},
+      {"no output yet", false, true,
+       {"lock C:\\DMNEW000.$$$", "sync C:\\DMNEW000.$$$", "rename C:\\DMNEW000.$$$ C:\\NEW.CFG",
+        "syncfolder C:\\"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform.files.erase("C:\\NEW.CFG");
+    if (c.outputThere) put("NEW.CFG", "OLD CONTENT\r\n");
+    platform.canExchange = c.canExchange;
+    platform.log.clear();
+    type("\nold.cfg\n17.2B\nnew.cfg\ny\n");
+    run();
+    EXPECT_EQ(fileMoves(platform), c.moves);
+    EXPECT_EQ(file("NEW.CFG").substr(0, 12), "\"17.3\",\"I2\",");
+    EXPECT_TRUE(strayFiles().empty());
+    EXPECT_TRUE(platform.locks.empty());
+  }
+}
+
+// What an earlier, stopped run left under the temporary name: a plain file
+// goes, a file another run holds is passed by, a link is never followed.
+TEST_F(RunTest, LeftoverTemporaryFiles) {
+  struct Case {
+    const char* what;
+    bool link, heldElsewhere, finished;
+    const char* newName;
+  };
+  for (Case c : {Case{"a stopped run's file", false, false, true, "C:\\DMNEW000.$$$"},
+                 Case{"a live run's file", false, true, true, "C:\\DMNEW001.$$$"},
+                 Case{"a symbolic link", true, false, false, ""}}) {
+    SCOPED_TRACE(c.what);
+    platform = dos::FakePlatform{};
+    put("OLD.CFG", file172());
+    put("NEW.CFG", "OLD CONTENT\r\n");
+    put("KEEP.TXT", "SOMEBODY'S FILE\r\n");
+    if (c.link)
+      platform.links["C:\\DMNEW000.$$$"] = "C:\\KEEP.TXT";
+    else
+      put("DMNEW000.$$$", "HALF A FILE");
+    if (c.heldElsewhere) platform.lockedElsewhere.insert("C:\\DMNEW000.$$$");
+    type("\nold.cfg\n17.2B\nnew.cfg\ny\n");
+    run();
+    EXPECT_EQ(file("KEEP.TXT"), "SOMEBODY'S FILE\r\n");
+    if (c.finished) {
+      EXPECT_TRUE(anyScreenShows("FINISHED."));
+      EXPECT_EQ(file("NEW.CFG").substr(0, 7), "\"17.3\",");
+      EXPECT_EQ(has("DMNEW000.$$$"), c.heldElsewhere) << "only a live run's file stays";
+      bool madeThere = false;
+      for (const std::string& entry : platform.log)
+        if (entry == std::string("open ") + c.newName) madeThere = true;
+      EXPECT_TRUE(madeThere);
+    } else {
+      EXPECT_NE(lastRow(17).find("ERROR: COULD NOT OPEN OUTPUT FILE - EXECUTION CANCELLED"), std::string::npos);
+      EXPECT_EQ(file("NEW.CFG"), "OLD CONTENT\r\n");
+    }
+    EXPECT_TRUE(platform.locks.empty());
+    EXPECT_EQ(platform.openHandles(), 0u);
+  }
+}
+
+TEST_F(RunTest, OutputLockedByAnotherRunIsNotTouched) {
+  put("NEW.CFG", "OLD CONTENT\r\n");
+  platform.lockedElsewhere.insert("C:\\NEW.CFG");
+  type("\nold.cfg\n17.2B\nnew.cfg\ny\n");
+  run();
+  EXPECT_NE(lastRow(17).find("ERROR: COULD NOT OPEN OUTPUT FILE - EXECUTION CANCELLED"), std::string::npos);
+  EXPECT_EQ(file("NEW.CFG"), "OLD CONTENT\r\n");
+  EXPECT_TRUE(strayFiles().empty());
+  EXPECT_TRUE(platform.locks.empty());
 }
 
 }  // namespace

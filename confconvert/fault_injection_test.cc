@@ -87,10 +87,12 @@ void expectSound(const Situation& situation, const Outcome& o, const std::string
     EXPECT_EQ(files.at(key("OLD.CFG")), inputFile()) << "the input must stay whole";
   }
   // Nothing else stays behind; only an old output whose deletion failed after
-  // the new file took its place may remain, under its temporary name.
+  // the new file took its place may remain, under the temporary name it got
+  // in the exchange.
   for (const auto& [name, bytes] : files) {
     if (name == key("OLD.CFG") || name == outputKey) continue;
-    EXPECT_TRUE(o.finished && removeFailed && name.find("DMOLD") != std::string::npos) << "left behind: " << name;
+    EXPECT_TRUE(o.finished && removeFailed && name.starts_with("C:\\DM") && name.ends_with(".$$$"))
+        << "left behind: " << name;
   }
 }
 

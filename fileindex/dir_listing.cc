@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/held_files.h"
 #include "common/text.h"
 #include "platform/dos_error.h"
 #include "platform/files.h"
@@ -108,7 +109,11 @@ void writeDirListing(dos::Platform& platform, std::string_view dosSpec, std::str
                      return common::upperCase(a.name) < common::upperCase(b.name);
                    });
 
-  dos::TextWriter writer = dos::openTextWriter(platform, workFile, dos::OpenMode::create);
+  // Made afresh each time: the listing before is removed, and a link or
+  // anything but a plain file under the name is refused, never followed.
+  common::HeldFile work = common::holdFresh(platform, workFile);
+  dos::TextWriter writer{&platform, work.handle, 0};
+  work.handle = 0;  // the writer closes it
   try {
     const char drive = found && !listing.dosFolder.empty() ? listing.dosFolder[0]
                                                            : platform.currentDrive();
@@ -144,9 +149,16 @@ void writeDirListing(dos::Platform& platform, std::string_view dosSpec, std::str
       dos::closeTextWriter(writer);
     } catch (...) {
     }
+    common::release(platform, work);
     throw;
   }
-  dos::closeTextWriter(writer);
+  try {
+    dos::closeTextWriter(writer);
+  } catch (...) {
+    common::release(platform, work);
+    throw;
+  }
+  common::release(platform, work);
 }
 
 }  // namespace fileindex

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/console.h"
+#include "common/held_files.h"
 #include "fileindex/index_records.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -32,7 +33,19 @@ struct IndexFiles {
   LocationTable table;
   std::string nameRecord;      // record buffers, CR LF (and ".") set once
   std::string locationRecord;
+  // The index files under their own names, locked for the run.
+  common::HeldFile nameHeld, locationHeld;
+  // Replace mode builds each file under a temporary name in its folder and
+  // moves it to its own name at the end; empty in add mode.
+  std::string nameTarget, locationTarget;
+  common::HeldFile nameTemporary, locationTemporary;
 };
+
+// The temporary names of the index files being rebuilt, in the folders of
+// their own names. Beginning with "." they are host files that no DOS
+// listing shows, so a run that lists their folder does not index them.
+inline constexpr std::string_view kNameTemporary = ".LWNAME.$$$";
+inline constexpr std::string_view kLocationTemporary = ".LWLOC.$$$";
 
 // A run that needs more locations than the table and the number field hold.
 // Everything written before it stays in the files.
@@ -53,6 +66,33 @@ void loadLocations(IndexFiles& index, dos::Platform& platform, common::Console& 
 // (replace mode) empties files that are still there.
 void openIndexFiles(IndexFiles& index, dos::Platform& platform, std::string_view nameFile,
                     std::string_view locationFile, bool afresh = false);
+
+// Add mode, before loadLocations: locks the location file when it is there
+// (70 when another run holds it).
+void holdLocationFile(IndexFiles& index, dos::Platform& platform, std::string_view locationFile);
+
+// Add mode: openIndexFiles, then locks what holdLocationFile did not.
+void openIndexFilesToAdd(IndexFiles& index, dos::Platform& platform, std::string_view nameFile,
+                         std::string_view locationFile);
+
+// Replace mode, in place of deleting the index files and opening them: locks
+// both files under their own names (an absent one is created empty, as a
+// rebuilt index stands in its folder from the start) and opens two empty
+// files under the temporary names, created exclusively (a stale one that a
+// stopped run left is removed; a link or anything but a regular file
+// there is refused with 75). The counts start at 0.
+void openIndexFilesToReplace(IndexFiles& index, dos::Platform& platform, std::string_view nameFile,
+                             std::string_view locationFile);
+
+// The end of a run that went well: both files put on the disk and closed;
+// in replace mode each rebuilt file then takes its own name in one step,
+// and the folders are put on the disk. The locks go.
+void finishIndexFiles(IndexFiles& index, dos::Platform& platform);
+
+// The end of a run that failed: both files closed, and in replace mode the
+// records written so far moved to the files' own names, as a run that
+// writes in place would leave them. Never throws; the locks go.
+void abandonIndexFiles(IndexFiles& index, dos::Platform& platform);
 
 // Makes the location with this exact text current, adding it to the table and
 // writing its location record when it is new. LocationLimitError when a new

@@ -82,28 +82,21 @@ Answer confirmRun(IndexRun& run) {
   return common::upperCase(common::trimBlanks(answer)) == "A" ? Answer::abort : Answer::run;
 }
 
-void removeQuietly(dos::Platform& platform, const std::string& dosSpec) {
-  try {
-    platform.remove(dosSpec);
-  } catch (const dos::DosError&) {
-    // A file that is not there (the usual case) or cannot go: the open below
-    // either starts it afresh or reports what is wrong with it.
-  }
-}
-
 // Steps after the confirmation; throws what stops the run.
 void buildIndex(IndexRun& run) {
   dos::Platform& platform = *run.platform;
   const IndexConfig& config = run.config;
   if (replaceMode(config)) {
-    removeQuietly(platform, config.nameFile);
-    removeQuietly(platform, config.locationFile);
+    // The old index stays whole under its names until the new one is complete.
+    run.activity = "opening " + config.nameFile + " and " + config.locationFile;
+    openIndexFilesToReplace(run.index, platform, config.nameFile, config.locationFile);
   } else {
     run.activity = "loading " + config.locationFile;
+    holdLocationFile(run.index, platform, config.locationFile);
     loadLocations(run.index, platform, run.console, config.locationFile);
+    run.activity = "opening " + config.nameFile + " and " + config.locationFile;
+    openIndexFilesToAdd(run.index, platform, config.nameFile, config.locationFile);
   }
-  run.activity = "opening " + config.nameFile + " and " + config.locationFile;
-  openIndexFiles(run.index, platform, config.nameFile, config.locationFile, replaceMode(config));
 
   for (const std::string& dosSpec : config.fileSpecs) {
     run.activity = "listing " + dosSpec;
@@ -120,15 +113,12 @@ void buildIndex(IndexRun& run) {
     flushIndexFiles(run.index);
   }
   run.activity = "closing " + config.nameFile + " and " + config.locationFile;
-  closeIndexFiles(run.index);
+  finishIndexFiles(run.index, platform);
 }
 
 void stopRun(IndexRun& run, const std::string& report) {
-  try {
-    closeIndexFiles(run.index);
-  } catch (const dos::DosError&) {
-    // The first failure is the one reported.
-  }
+  // The first failure is the one reported.
+  abandonIndexFiles(run.index, *run.platform);
   showLine(run, report);
   showLine(run, "LISTWEFT stopped while " + run.activity);
 }

@@ -212,5 +212,127 @@ TEST_F(Listweft, TooManyLocationsStopsNamingTheLimit) {
   EXPECT_EQ(locations().size(), 999u);
 }
 
+// ---- The index files while a run rewrites them.
+
+// The fake's log of the calls that lock, sync, move, delete and write files.
+std::vector<std::string> fileCalls(const dos::FakePlatform& platform) {
+  std::vector<std::string> calls;
+  for (const std::string& entry : platform.log)
+    for (const char* kind : {"lock ", "sync", "replace ", "rename ", "remove ", "exchange "})
+      if (entry.starts_with(kind)) calls.push_back(entry);
+  return calls;
+}
+
+TEST_F(Listweft, ReplaceModeBuildsUnderTemporaryNamesAndReplacesAtTheEnd) {
+  config({"/FILESPEC=C:\\FILES"});
+  addThreeFiles();
+  addFile("FIDX.DEF", "old names");
+  addFile("LIDX.DEF", "old locations");
+  EXPECT_EQ(run({"/B"}), 0);
+  EXPECT_EQ(fileCalls(platform),
+            (std::vector<std::string>{"lock C:\\FIDX.DEF", "lock C:\\LIDX.DEF", "lock C:\\.LWNAME.$$$",
+                                      "lock C:\\.LWLOC.$$$", "lock C:\\IDX.$$$", "sync C:\\.LWNAME.$$$",
+                                      "sync C:\\.LWLOC.$$$", "replace C:\\.LWLOC.$$$ C:\\LIDX.DEF",
+                                      "syncfolder C:\\", "replace C:\\.LWNAME.$$$ C:\\FIDX.DEF",
+                                      "syncfolder C:\\"}));
+  for (const std::string& entry : platform.log) {
+    EXPECT_FALSE(entry == "write C:\\FIDX.DEF" || entry == "write C:\\LIDX.DEF") << "the old index is written to";
+  }
+  EXPECT_EQ(file("FIDX.DEF"), crlf({"GAME.ZIP       1", "README.TXT     1", "TOOL.COM       1"}));
+  EXPECT_EQ(locations(), (std::vector<std::string>{"C:\\FILES\\"}));
+  EXPECT_FALSE(hasFile(".LWNAME.$$$") || hasFile(".LWLOC.$$$"));
+  EXPECT_TRUE(platform.locks.empty());
+  EXPECT_EQ(platform.openHandles(), 0u);
+}
+
+TEST_F(Listweft, AddModeLocksTheFilesAndSyncsThemBeforeTheEnd) {
+  config({"/WRITEMODE=ADD", "/FILEDIR=A.LST"});
+  addFile("A.LST", crlf({"C:\\A\\ONE.TXT"}));
+  addFile("FIDX.DEF", "");
+  addFile("LIDX.DEF", "");
+  EXPECT_EQ(run({"/B"}), 0);
+  EXPECT_EQ(fileCalls(platform), (std::vector<std::string>{"lock C:\\LIDX.DEF", "lock C:\\FIDX.DEF",
+                                                           "sync C:\\FIDX.DEF", "sync C:\\LIDX.DEF"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{nameRec("ONE.TXT", 1)}));
+  EXPECT_TRUE(platform.locks.empty());
+}
+
+// Another run holding an index file stops this one before anything changes.
+TEST_F(Listweft, IndexFileLockedElsewhereStopsTheRun) {
+  struct Case {
+    const char* mode;
+    const char* locked;
+    const char* stoppedWhile;
+  };
+  for (Case c : {Case{"REPLACE", "C:\\FIDX.DEF", "opening FIDX.DEF and LIDX.DEF"},
+                 Case{"REPLACE", "C:\\LIDX.DEF", "opening FIDX.DEF and LIDX.DEF"},
+                 Case{"ADD", "C:\\LIDX.DEF", "loading LIDX.DEF"},
+                 Case{"ADD", "C:\\FIDX.DEF", "opening FIDX.DEF and LIDX.DEF"}}) {
+    SCOPED_TRACE(std::string(c.mode) + " " + c.locked);
+    platform = dos::FakePlatform{};
+    config({std::string("/WRITEMODE=") + c.mode, "/FILEDIR=A.LST"});
+    addFile("A.LST", crlf({"C:\\A\\ONE.TXT"}));
+    addFile("FIDX.DEF", nameRec("OLD.TXT", 1) + "\r\n");
+    addFile("LIDX.DEF", "C:\\OLD\\" + std::string(57, ' ') + ".\r\n");
+    const auto before = platform.files;
+    platform.lockedElsewhere.insert(c.locked);
+    EXPECT_EQ(run({"/B"}), 1);
+    EXPECT_NE(platform.output.find(std::string("Permission denied (error 70)\nLISTWEFT stopped while ") +
+                                   c.stoppedWhile + "\n"),
+              std::string::npos)
+        << platform.output;
+    EXPECT_EQ(platform.files, before);
+    EXPECT_TRUE(platform.locks.empty());
+  }
+}
+
+// What a stopped run left under a temporary name: a plain file goes, a link
+// is refused and what it leads to stays as it was.
+TEST_F(Listweft, LeftoverTemporaryFiles) {
+  struct Case {
+    const char* name;
+    bool link;
+  };
+  for (Case c : {Case{".LWNAME.$$$", false}, Case{".LWLOC.$$$", false}, Case{"IDX.$$$", false},
+                 Case{".LWNAME.$$$", true}, Case{"IDX.$$$", true}}) {
+    SCOPED_TRACE(std::string(c.name) + (c.link ? " as a link" : ""));
+    platform = dos::FakePlatform{};
+    config({"/FILESPEC=C:\\FILES"});
+    addThreeFiles();
+    addFile("FIDX.DEF", nameRec("OLD.TXT", 1) + "\r\n");
+    addFile("KEEP.TXT", "somebody's file");
+    const std::string key = dos::FakePlatform::normalise(c.name);
+    if (c.link)
+      platform.links[key] = "C:\\KEEP.TXT";
+    else
+      addFile(c.name, "half a file");
+    const int status = run({"/B"});
+    EXPECT_EQ(file("KEEP.TXT"), "somebody's file");
+    if (c.link) {
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(platform.output.find("Path/File access error (error 75)"), std::string::npos) << platform.output;
+    } else {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(names().size(), 3u);
+      EXPECT_EQ(hasFile(c.name), std::string(c.name) == "IDX.$$$") << "only the work file stays";
+    }
+    EXPECT_TRUE(platform.locks.empty());
+    EXPECT_EQ(platform.openHandles(), 0u);
+  }
+}
+
+// Both names for one file: the records land in it as they would in place,
+// each over the one before at its own offset.
+TEST_F(Listweft, OneFileForNamesAndLocations) {
+  config({"/LOCATIONFILE=FIDX.DEF", "/FILEDIR=A.LST"});
+  addFile("A.LST", crlf({"C:\\A\\X.TXT"}));
+  addFile("FIDX.DEF", "old");
+  EXPECT_EQ(run({"/B"}), 0);
+  std::string location = "C:\\A\\" + std::string(58, ' ') + ".\r\n";
+  EXPECT_EQ(file("FIDX.DEF"), nameRec("X.TXT", 1) + "\r\n" + location.substr(18));
+  EXPECT_EQ(platform.files.size(), 3u);
+  EXPECT_TRUE(platform.locks.empty());
+}
+
 }  // namespace
 }  // namespace fileindex

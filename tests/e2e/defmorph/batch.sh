@@ -22,7 +22,7 @@ grep -q '"E:FIDX.DEF","E:LIDX.DEF"' NEW.CFG || fail "batch: index names without 
 
 # Two words, a version too short, a version not known: the error line, a key, the fields.
 for words in "old.cfg 17.1C" "old.cfg 17.1 x.cfg" "old.cfg 17.1X x.cfg"; do
-  rm -f new.cfg X.CFG
+  rm -f new.cfg NEW.CFG X.CFG  # an output already there keeps the name it has
   # shellcheck disable=SC2086
   printf '\nold.cfg\n17.1C\nnew.cfg\ny\n' | "$BIN/defmorph" $words > screen.txt || fail "$words: exit status $?"
   head -26 screen.txt | sed -n 17p | grep -qF 'ERROR IN INPUT PARAMETERS -  Press any key to continue' ||
