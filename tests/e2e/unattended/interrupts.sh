@@ -8,7 +8,7 @@
 own_sweep() {
   local p
   for p in $(pgrep -f "^$BIN/bx-sweep" || true); do
-    [ "$(readlink "/proc/$p/cwd" 2> /dev/null)" = "$(pwd -P)" ] && echo "$p"
+    if [ "$(readlink "/proc/$p/cwd" 2> /dev/null)" = "$(pwd -P)" ]; then echo "$p"; fi
   done | tail -1
 }
 export DOSDRIVES="C=$WORK"
