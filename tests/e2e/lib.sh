@@ -24,3 +24,7 @@ finish() {
   if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed" >&2; exit 1; fi
   echo "all checks passed"
 }
+
+# traced ARGS...: strace ARGS... The leak checker of a sanitizer build cannot
+# run in a traced program, so it is off for traced runs only.
+traced() { ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace "$@"; }

@@ -10,9 +10,6 @@ if ! command -v strace > /dev/null || ! strace -o /dev/null true 2> /dev/null; t
   finish
   exit 0
 fi
-# A program under strace: the leak checker of a sanitizer build cannot run
-# while it is traced, so it is off for these runs only.
-traced() { ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace "$@"; }
 
 "$BIN/make-config" 17.2B > old.cfg
 dir=$(pwd -P)

@@ -18,6 +18,7 @@ then its records; anything else one record at a time):
 
 Prints one line per problem, then "kill points N, most doubled D".
 """
+import os
 import shutil
 import subprocess
 import sys
@@ -49,7 +50,10 @@ def walk(data):
 
 def sweep(bx_sweep, strace_args=()):
     command = ["strace", "-f", "-qq", "-e", "trace=pwrite64", *strace_args, bx_sweep, "MSGS /MSG:PIP"]
-    return subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # The leak checker of a sanitizer build cannot run in a traced program.
+    env = dict(os.environ)
+    env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + (":" if env.get("ASAN_OPTIONS") else "") + "detect_leaks=0"
+    return subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
 
 
 def main():

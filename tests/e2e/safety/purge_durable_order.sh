@@ -29,11 +29,11 @@ check_order() {
     }' "$trace" || fail "$name: the exchange is not synced in order"
 }
 
-strace -f -y -o msgs.trace -e trace=fsync,renameat2,unlink "$BIN/bx-sweep" 'MSGS /MSG:K' > msgs.out
+traced -f -y -o msgs.trace -e trace=fsync,renameat2,unlink "$BIN/bx-sweep" 'MSGS /MSG:K' > msgs.out
 grep -q 'MSGS: 3 Act' msgs.out || fail "the message purge did not finish"
 check_order MSGS msgs.trace
 
-faketime '2026-12-12 10:00:00' strace -f -y -o users.trace -e trace=fsync,renameat2,unlink \
+traced -f -y -o users.trace -e trace=fsync,renameat2,unlink faketime '2026-12-12 10:00:00' \
   "$BIN/bx-sweep" 'USERS /USR:DELD90 K/10/90' > users.out
 grep -q 'users: 1 Active' users.out || fail "the user purge did not finish"
 check_order USERS users.trace

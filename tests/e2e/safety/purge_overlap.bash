@@ -23,7 +23,7 @@ overlap_pairs() {
   for pair in $(seq 1 "$pairs"); do
     rm -f MSGS MSGS.old MSGS.new a.trace a.out b.out
     cp ORIGINAL MSGS
-    strace -f -o a.trace -e trace=flock,fsync,renameat2 \
+    traced -f -o a.trace -e trace=flock,fsync,renameat2 \
       -e inject=fsync:delay_enter="$delay" -e inject=renameat2:delay_enter="$delay" \
       "$BIN/bx-sweep" "$tail" > a.out 2>&1 &
     local a=$!

@@ -26,7 +26,7 @@ for signal in TERM INT; do
   rm -f MSGS.new MSGS.old
   cp MSGS.original MSGS
   press C-l
-  type_text "DOSDRIVES=C=$WORK strace -f -o /dev/null -e inject=pwrite64:delay_enter=100000 $BIN/bx-sweep 'MSGS /MSG:DELD200'"
+  type_text "ASAN_OPTIONS=detect_leaks=0 DOSDRIVES=C=$WORK strace -f -o /dev/null -e inject=pwrite64:delay_enter=100000 $BIN/bx-sweep 'MSGS /MSG:DELD200'"
   press Enter
   pid=""
   for i in $(seq 600); do

@@ -26,7 +26,7 @@ set -m  # background runs keep SIGINT
 interrupt() {
   rm -f b-sweep.log MSGS.new MSGS.old
   cp MSGS.original MSGS
-  strace -f -o /dev/null -e inject=pwrite64:delay_enter=100000 \
+  traced -f -o /dev/null -e inject=pwrite64:delay_enter=100000 \
     "$BIN/bx-sweep" 'MSGS /MSG:DELD200 LOG' > out 2> err &
   local tracer=$! pid="" i
   for i in $(seq 600); do
