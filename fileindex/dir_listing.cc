@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/diagnostics.h"
 #include "common/held_files.h"
 #include "common/text.h"
 #include "platform/dos_error.h"
@@ -120,6 +121,7 @@ void writeDirListing(dos::Platform& platform, std::string_view dosSpec, std::str
     dos::writeLine(writer, "");
     dos::writeLine(writer, std::string(" Volume in drive ") + drive + " has no label");
     int64_t count = 0;
+    int64_t files = 0;  // entries of the listing itself, "." and ".." not counted
     if (found) {
       dos::writeLine(writer, " Directory of " + listing.dosFolder);
       dos::writeLine(writer, "");
@@ -134,13 +136,26 @@ void writeDirListing(dos::Platform& platform, std::string_view dosSpec, std::str
       }
       for (const dos::DirEntry& entry : listing.entries) {
         const std::string line = dirEntryLine(entry);
-        if (line.empty()) continue;
+        if (line.empty()) {
+          // A name no listing line can hold (blanks, control characters)
+          // stays out of the index; a caller is told. Hidden names (a
+          // leading ".") are not files of the host's and pass in silence.
+          if (!entry.name.empty() && entry.name[0] != '.') {
+            const std::string where = listing.dosFolder.empty() || listing.dosFolder.back() == '\\' ? listing.dosFolder : listing.dosFolder + "\\";
+            common::reportWarning(platform, "listweft", platform.hostName(where + entry.name),
+                                  "left out of the index: no directory line can carry its name");
+          }
+          continue;
+        }
         dos::writeLine(writer, line);
         ++count;
+        ++files;
       }
     } else {
       dos::writeLine(writer, "");
     }
+    if (files == 0)
+      common::reportWarning(platform, "listweft", std::string(dosSpec), "the directory specification matched no file");
     const uint64_t free = found ? platform.freeBytes(listing.dosFolder) : 0;
     dos::writeLine(writer, rightJustified(std::to_string(count), 9) + " File(s)" +
                                rightJustified(std::to_string(free), 12) + " bytes free");

@@ -108,6 +108,31 @@ TEST_F(DirListingTest, WildcardsRootAndSingleFile) {
                                                nameRec("TOOL.COM", 1)}));
 }
 
+// A caller that does not watch the screen learns on standard error of what a
+// listing leaves out: a name no line can hold, a specification that matched
+// nothing. Hidden host names pass in silence; a listing with files says nothing.
+TEST_F(DirListingTest, WarnsOfNamesLeftOutAndSpecificationsThatMatchNothing) {
+  addFile("C:\\FILES\\GAME.ZIP", "");
+  addFile("C:\\FILES\\MY FILE.TXT", "");
+  addFile("C:\\FILES\\.HIDDEN", "");
+  platform.folders.insert("C:\\EMPTY");
+  struct Case {
+    const char* dosSpec;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"C:\\FILES", {"listweft: warning: C:\\FILES\\MY FILE.TXT: left out of the index: no directory line can carry its name"}},
+      {"C:\\FILES\\*.ZIP", {}},
+      {"C:\\FILES\\*.XYZ", {"listweft: warning: C:\\FILES\\*.XYZ: the directory specification matched no file"}},
+      {"C:\\EMPTY", {"listweft: warning: C:\\EMPTY: the directory specification matched no file"}},
+      {"C:\\NOWHERE\\*.*", {"listweft: warning: C:\\NOWHERE\\*.*: the directory specification matched no file"}},
+  };
+  for (const Case& c : cases) {
+    platform.diagnostics.clear();
+    listing(c.dosSpec);
+    EXPECT_EQ(platform.diagnostics, c.warnings) << c.dosSpec;
+  }
+}
+
 TEST_F(DirListingTest, EmptyFolderAndNoMatchGiveTheHeaderOnly) {
   platform.folders.insert("C:\\EMPTY");
   addFile("C:\\FILES\\GAME.ZIP", "");

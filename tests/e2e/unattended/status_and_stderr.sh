@@ -97,4 +97,14 @@ got=0; "$BIN/listweft" < keys > out 2> err || got=$?
 got=0; "$BIN/listweft" /B > out 2> err || got=$?
 [ "$got" -eq 1 ] || fail "listweft missing file list: exit status $got"
 has_err "listweft: $WORK/LIST.TXT: No such file or directory (DOS error 53)" "listweft missing file list"
+# listweft: a name no listing line can hold, and a specification that
+# matched nothing, are warned of; the index is built all the same.
+mkdir UP
+touch UP/GAME.ZIP 'UP/my file.txt'
+printf '/FILESPEC=C:\\UP\r\n/FILESPEC=C:\\UP\\*.XYZ\r\n' > LISTWEFT.CFG
+got=0; "$BIN/listweft" /B > out 2> err || got=$?
+[ "$got" -eq 0 ] || fail "listweft with warnings: exit status $got"
+has_err "listweft: warning: $WORK/UP/my file.txt: left out of the index: no directory line can carry its name" \
+  "listweft name left out"
+has_err 'listweft: warning: C:\UP\*.XYZ: the directory specification matched no file' "listweft no match"
 finish
