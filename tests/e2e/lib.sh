@@ -3,6 +3,8 @@
 set -euo pipefail
 : "${BIN:?BIN must name the folder of the built programs}"
 : "${SRC:?SRC must name the source tree}"
+# The tests' own wrappers (faketime) come first.
+export PATH="$SRC/tests/e2e/bin:$PATH"
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
