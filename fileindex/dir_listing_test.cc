@@ -109,8 +109,8 @@ TEST_F(DirListingTest, WildcardsRootAndSingleFile) {
 }
 
 // A caller that does not watch the screen learns on standard error of what a
-// listing leaves out: a name no line can hold, a specification that matched
-// nothing. Hidden host names pass in silence; a listing with files says nothing.
+// listing leaves out: a name no line can hold, a folder or wildcard that
+// matched nothing. Hidden host names pass in silence; a listing with files says nothing.
 TEST_F(DirListingTest, WarnsOfNamesLeftOutAndSpecificationsThatMatchNothing) {
   addFile("C:\\FILES\\GAME.ZIP", "");
   addFile("C:\\FILES\\MY FILE.TXT", "");

@@ -33,26 +33,6 @@ void showLine(IndexRun& run, std::string_view text) {
   common::putText(run.console, "\r");
 }
 
-std::string errorName(int number) {
-  switch (number) {
-    case dos::kIllegalFunctionCall: return "Illegal function call";
-    case dos::kOverflow: return "Overflow";
-    case dos::kBadFileNumber: return "Bad file number";
-    case dos::kFileNotFound: return "File not found";
-    case dos::kDiskFull: return "Disk full";
-    case dos::kInputPastEnd: return "Input past end";
-    case dos::kBadRecordNumber: return "Bad record number";
-    case dos::kBadFileName: return "Bad file name";
-    case dos::kTooManyFiles: return "Too many files";
-    case dos::kPermissionDenied: return "Permission denied";
-    case dos::kDiskNotReady: return "Disk not ready";
-    case dos::kDiskMediaError: return "Disk media error";
-    case dos::kPathFileAccessError: return "Path/File access error";
-    case dos::kPathNotFound: return "Path not found";
-    default: return "Error " + std::to_string(number);
-  }
-}
-
 void showSummary(IndexRun& run) {
   const IndexConfig& config = run.config;
   showLine(run, "LISTWEFT version 1.0  (c) VORL utilities, free for every VORLAND system");
@@ -139,7 +119,7 @@ int runSteps(IndexRun& run) {
   try {
     buildIndex(run);
   } catch (const dos::DosError& error) {
-    stopRun(run, errorName(error.number) + " (error " + std::to_string(error.number) + ")");
+    stopRun(run, common::errorReason(error.number) + " (error " + std::to_string(error.number) + ")");
     common::reportFailure(*run.platform, kProgramName, error.dosSpec, error);
     return 1;
   } catch (const LocationLimitError& error) {

@@ -245,11 +245,11 @@ void FakePlatform::link(std::string_view from, std::string_view to) {
 }
 
 std::string FakePlatform::followLinks(std::string_view dosSpec) {
-  std::string spec(dosSpec);
+  std::string target(dosSpec);
   for (int hops = 0; hops < 40; ++hops) {
-    auto it = links.find(normalise(spec));
-    if (it == links.end()) return spec;
-    spec = it->second;
+    auto it = links.find(normalise(target));
+    if (it == links.end()) return target;
+    target = it->second;
   }
   raise(kPathFileAccessError, std::string(dosSpec) + ": too many symbolic links");
 }

@@ -125,7 +125,7 @@ class Platform {
   // One line (no line end) on standard error, written at once.
   virtual void writeDiagnostic(std::string_view line) = 0;
   // The host's name for a file specification, for diagnostics: its path on
-  // the host where it maps to one, else the specification itself. Never throws.
+  // the host where it maps to one, else dosSpec as given. Never throws.
   virtual std::string hostName(std::string_view dosSpec) = 0;
 
   // ---- Terminating signals (SIGINT, SIGTERM, SIGHUP).
