@@ -23,7 +23,7 @@
 #include "fuzz/fuzz_input.h"
 #include "platform/fake_platform.h"
 #include "purge/bx_sweep.h"
-#include "purge/run_state.h"
+#include "purge/core/run_state.h"
 #include "purge/users/users_file.h"
 
 using fuzz::check;

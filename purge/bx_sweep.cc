@@ -2,9 +2,9 @@
 
 #include "common/console.h"
 #include "purge/command.h"
-#include "purge/error_trap.h"
-#include "purge/options.h"
-#include "purge/run_state.h"
+#include "purge/core/error_trap.h"
+#include "purge/core/options.h"
+#include "purge/core/run_state.h"
 
 namespace purge {
 

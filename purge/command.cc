@@ -3,10 +3,10 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "platform/files.h"
-#include "purge/error_trap.h"
+#include "purge/core/error_trap.h"
 #include "purge/messages/message_purge.h"
-#include "purge/options.h"
-#include "purge/output.h"
+#include "purge/core/options.h"
+#include "purge/core/output.h"
 #include "purge/users/user_purge.h"
 
 namespace purge {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "purge/run_state.h"
+#include "purge/core/run_state.h"
 
 namespace purge {
 

@@ -6,7 +6,7 @@
 
 #include "platform/fake_platform.h"
 #include "purge/bx_sweep.h"
-#include "purge/error_trap.h"
+#include "purge/core/error_trap.h"
 #include "purge/messages/test_message_file.h"
 
 namespace purge {

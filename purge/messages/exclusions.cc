@@ -9,9 +9,9 @@
 #include "purge/messages/message_file.h"
 #include "purge/messages/message_purge.h"
 #include "purge/messages/purge_errors.h"
-#include "purge/options.h"
-#include "purge/output.h"
-#include "purge/run_state.h"
+#include "purge/core/options.h"
+#include "purge/core/output.h"
+#include "purge/core/run_state.h"
 
 namespace purge {
 

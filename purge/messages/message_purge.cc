@@ -7,16 +7,16 @@
 #include "common/diagnostics.h"
 #include "common/numbers.h"
 #include "platform/files.h"
-#include "purge/calendar.h"
+#include "purge/core/calendar.h"
 #include "purge/messages/exclusions.h"
 #include "purge/messages/name_checks.h"
 #include "purge/messages/node_reinit.h"
-#include "purge/error_trap.h"
+#include "purge/core/error_trap.h"
 #include "purge/messages/purge_errors.h"
 #include "purge/messages/scan.h"
-#include "purge/options.h"
-#include "purge/output.h"
-#include "purge/rebuild.h"
+#include "purge/core/options.h"
+#include "purge/core/output.h"
+#include "purge/core/rebuild.h"
 
 namespace purge {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "purge/messages/message_file.h"
-#include "purge/run_state.h"
+#include "purge/core/run_state.h"
 
 namespace purge {
 

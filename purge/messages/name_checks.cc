@@ -2,7 +2,7 @@
 
 #include "common/numbers.h"
 #include "purge/messages/purge_errors.h"
-#include "purge/options.h"
+#include "purge/core/options.h"
 #include "purge/users/users_file.h"
 
 namespace purge {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "purge/messages/message_purge.h"
-#include "purge/run_state.h"
+#include "purge/core/run_state.h"
 
 namespace purge {
 

@@ -2,9 +2,9 @@
 
 #include "common/numbers.h"
 #include "platform/files.h"
-#include "purge/error_trap.h"
+#include "purge/core/error_trap.h"
 #include "purge/messages/message_file.h"
-#include "purge/output.h"
+#include "purge/core/output.h"
 
 namespace purge {
 

@@ -1,8 +1,8 @@
 #include "purge/messages/purge_errors.h"
 
 #include "common/numbers.h"
-#include "purge/error_trap.h"
-#include "purge/output.h"
+#include "purge/core/error_trap.h"
+#include "purge/core/output.h"
 
 namespace purge {
 

@@ -10,7 +10,7 @@
 
 #include "platform/dos_error.h"
 #include "purge/messages/message_purge.h"
-#include "purge/run_state.h"
+#include "purge/core/run_state.h"
 
 namespace purge {
 

@@ -6,7 +6,7 @@
 #include "common/numbers.h"
 #include "platform/files.h"
 #include "purge/messages/purge_errors.h"
-#include "purge/output.h"
+#include "purge/core/output.h"
 
 namespace purge {
 

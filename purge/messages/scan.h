@@ -5,7 +5,7 @@
 #include <string>
 
 #include "purge/messages/message_purge.h"
-#include "purge/run_state.h"
+#include "purge/core/run_state.h"
 
 namespace purge {
 

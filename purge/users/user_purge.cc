@@ -11,12 +11,11 @@
 #include "common/console.h"
 #include "common/numbers.h"
 #include "platform/files.h"
-#include "purge/calendar.h"
-#include "purge/error_trap.h"
-#include "purge/messages/message_file.h"
-#include "purge/options.h"
-#include "purge/output.h"
-#include "purge/rebuild.h"
+#include "purge/core/calendar.h"
+#include "purge/core/error_trap.h"
+#include "purge/core/options.h"
+#include "purge/core/output.h"
+#include "purge/core/rebuild.h"
 #include "purge/users/users_file.h"
 
 namespace purge {

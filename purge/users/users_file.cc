@@ -2,7 +2,7 @@
 
 #include "common/text.h"
 #include "platform/files.h"
-#include "purge/error_trap.h"
+#include "purge/core/error_trap.h"
 
 namespace purge {
 

@@ -1,11 +1,11 @@
-#include "purge/output.h"
+#include "purge/core/output.h"
 
 #include <cstdio>
 
 #include "common/console.h"
 #include "platform/files.h"
-#include "purge/error_trap.h"
-#include "purge/options.h"
+#include "purge/core/error_trap.h"
+#include "purge/core/options.h"
 
 namespace purge {
 

@@ -1,10 +1,10 @@
-#include "purge/calendar.h"
+#include "purge/core/calendar.h"
 
 #include <cstdio>
 
-#include "purge/error_trap.h"
-#include "purge/options.h"
-#include "purge/output.h"
+#include "purge/core/error_trap.h"
+#include "purge/core/options.h"
+#include "purge/core/output.h"
 
 namespace purge {
 

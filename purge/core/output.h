@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "purge/run_state.h"
+#include "purge/core/run_state.h"
 
 namespace purge {
 

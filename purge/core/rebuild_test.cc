@@ -1,4 +1,4 @@
-#include "purge/rebuild.h"
+#include "purge/core/rebuild.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "common/console.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "purge/messages/exclusions.h"
+#include "purge/core/record.h"
 
 namespace purge {
 
@@ -24,7 +24,6 @@ inline constexpr std::string_view kBanner = "                 BX-SWEEP   v3.1";
 inline constexpr std::string_view kProgramName = "bx-sweep";  // in lines on standard error
 inline constexpr size_t kMaxCommands = 75;       // Commands one control file can hold
 inline constexpr size_t kMaxControlLine = 255;   // characters of one control-file line
-inline constexpr int kRecordBytes = 128;         // message file and users file records
 
 // One purge command split into its pieces; all in capitals.
 struct Command {
@@ -38,6 +37,19 @@ struct Command {
 struct CommandEntry {
   std::string text;
   bool overlong = false;  // a control-file line over kMaxControlLine characters: not run
+};
+
+// The exclusion lists of the message purge: messages protected from purging
+// by number or by name. They belong to the whole run, so entries loaded by
+// one Command protect messages in every later Command.
+struct ExclusionLists {
+  std::vector<int16_t> excludedNumbers;
+  // Capitals, blank-padded to 31; a longer name stays as it is (it is
+  // reported when loaded and can match an addressee by its first 21 only).
+  std::vector<std::string> excludedNames;
+  // Text of the last clause of each kind that added at least one entry; the
+  // same text again loads and shows nothing.
+  std::string lastNamesFile, lastNumbersFile, lastNamesList, lastNumbersList;
 };
 
 struct RunState {

@@ -1,4 +1,4 @@
-#include "purge/calendar.h"
+#include "purge/core/calendar.h"
 
 #include <gtest/gtest.h>
 

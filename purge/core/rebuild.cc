@@ -1,12 +1,12 @@
-#include "purge/rebuild.h"
+#include "purge/core/rebuild.h"
 
 #include "common/diagnostics.h"
 #include "common/numbers.h"
 #include "common/text.h"
 #include "platform/files.h"
-#include "purge/error_trap.h"
-#include "purge/options.h"
-#include "purge/output.h"
+#include "purge/core/error_trap.h"
+#include "purge/core/options.h"
+#include "purge/core/output.h"
 
 namespace purge {
 

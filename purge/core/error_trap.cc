@@ -1,9 +1,9 @@
-#include "purge/error_trap.h"
+#include "purge/core/error_trap.h"
 
 #include "common/diagnostics.h"
 #include "common/numbers.h"
-#include "purge/options.h"
-#include "purge/output.h"
+#include "purge/core/options.h"
+#include "purge/core/output.h"
 
 namespace purge {
 

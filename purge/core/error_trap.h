@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/dos_error.h"
-#include "purge/run_state.h"
+#include "purge/core/run_state.h"
 
 namespace purge {
 
