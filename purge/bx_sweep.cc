@@ -2,7 +2,7 @@
 
 #include "common/console.h"
 #include "purge/command.h"
-#include "purge/core/error_trap.h"
+#include "purge/core/trap.h"
 #include "purge/core/options.h"
 #include "purge/core/run_state.h"
 
@@ -14,11 +14,11 @@ int runBxSweep(dos::Platform& platform, const std::vector<std::string>& argument
   common::consoleOpen(state.console, platform, common::ScreenKind::lines, common::kRemoteBottom);
   state.console.statusRowPasses = true;
 
-  step(state, kLocationRun, [&] {
+  guarded(DriverTrap{state}, DriverTrap::run, [&] {
     state.commandTail = makeCommandTail(arguments);
     state.commandList = {CommandEntry{state.commandTail, false}};
   });
-  step(state, kLocationRun, [&] { splitCommand(state, state.commandTail); });
+  guarded(DriverTrap{state}, DriverTrap::run, [&] { splitCommand(state, state.commandTail); });
   showStartScreen(state);
   if (hasKeyword(state.command.fileSpec, ".CTL")) readControlFile(state);
 

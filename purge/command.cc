@@ -3,7 +3,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "platform/files.h"
-#include "purge/core/error_trap.h"
+#include "purge/core/trap.h"
 #include "purge/messages/message_purge.h"
 #include "purge/core/options.h"
 #include "purge/core/output.h"
@@ -113,9 +113,9 @@ void readControlFile(RunState& state) {
   state.commandList.clear();
   const std::string name = state.command.fileSpec;
   dos::TextReader reader;
-  if (!step(state, kLocationOpenControl, [&] { reader = dos::openTextReader(*state.platform, name); })) return;
+  if (!guarded(DriverTrap{state}, DriverTrap::openControl, [&] { reader = dos::openTextReader(*state.platform, name); })) return;
   size_t lines = 0;
-  step(state, kLocationReadControl, [&] {
+  guarded(DriverTrap{state}, DriverTrap::readControl, [&] {
     std::string line;
     while (dos::readLine(reader, line)) {
       ++lines;
@@ -127,7 +127,7 @@ void readControlFile(RunState& state) {
       state.commandList.push_back(std::move(entry));
     }
   });
-  step(state, kLocationReadControl, [&] { dos::closeTextReader(reader); });
+  guarded(DriverTrap{state}, DriverTrap::readControl, [&] { dos::closeTextReader(reader); });
   if (lines > kMaxCommands) {
     state.showUsage = true;
     consoleLine(state, "BX-SWEEP CONTROL file  " + name + "  holds" + common::formatInteger(static_cast<int64_t>(lines)) +
@@ -145,7 +145,7 @@ void runCommand(RunState& state, size_t index, size_t count) {
     consoleLine(state, "BX-SWEEP CONTROL file line" + common::formatInteger(static_cast<int64_t>(index + 1)) +
                            " is over 255 characters long and was not run");
   } else {
-    step(state, kLocationRun, [&] { splitCommand(state, entry.text); });
+    guarded(DriverTrap{state}, DriverTrap::run, [&] { splitCommand(state, entry.text); });
     const std::string group1 = state.command.group1;
     if (hasKeyword(group1, "LOG")) openLog(state);
     bool users = hasKeyword(group1, "USR:"), messages = hasKeyword(group1, "MSG:");
@@ -179,11 +179,11 @@ void runMessageCommand(RunState& state) {
       // comparing with it would purge every message. It is refused like a
       // users file that is not there.
       if (state.usersFile.handle != 0 && state.usersRecordCount < 1)
-        errorTrap(state, dos::kBadFileName, kLocationOpenUsers);
+        report(DriverTrap{state}, DriverTrap::openUsers, dos::kBadFileName);
     } else {
       // The only ")" stands before the "(": no file name can be taken, so the
       // Command is treated as naming a users file that is not there.
-      errorTrap(state, dos::kBadFileName, kLocationOpenUsers);
+      report(DriverTrap{state}, DriverTrap::openUsers, dos::kBadFileName);
     }
   } else {
     command.group3.clear();
@@ -203,7 +203,7 @@ void runUserCommand(RunState& state) {
       openMessageFile(state);
     } else {
       // As for a "MSG:" Command: a ")" before the "(" names no message file.
-      errorTrap(state, dos::kBadFileName, kLocationOpenMessages);
+      report(DriverTrap{state}, DriverTrap::openMessages, dos::kBadFileName);
     }
   }
   if (!state.commandFailed) purgeUsers(state, command.group1, command.group2, command.group3);
@@ -216,8 +216,9 @@ namespace {
 // links followed, which every later operation on the file uses. A file that
 // another process holds locked is refused like one that cannot be opened,
 // and so is the whole Command: two runs must never write one file at once.
-bool openHostFile(RunState& state, const std::string& name, std::string& dosSpec, int location, dos::RecordFile& file) {
-  bool probed = step(state, location, [&] {
+bool openHostFile(RunState& state, const std::string& name, std::string& dosSpec, DriverTrap::Location location,
+                  dos::RecordFile& file) {
+  const Guarded probed = guarded(DriverTrap{state}, location, [&] {
     dosSpec = state.platform->followLinks(name);
     int handle = state.platform->open(dosSpec, dos::OpenMode::read);
     state.platform->close(handle);
@@ -225,17 +226,14 @@ bool openHostFile(RunState& state, const std::string& name, std::string& dosSpec
   if (!probed || state.commandFailed) return false;
   // Never created here: the name may have gone since the probe, as when
   // another run is between the two renames of its exchange.
-  if (!step(state, location, [&] {
+  if (!guarded(DriverTrap{state}, location, [&] {
         file = dos::openRecordFile(*state.platform, dosSpec, kRecordBytes, dos::OpenMode::readWriteExisting);
       }))
     return false;
-  if (step(state, location, [&] { state.locks.push_back(state.platform->lock(file.handle)); })) return true;
+  if (guarded(DriverTrap{state}, location, [&] { state.locks.push_back(state.platform->lock(file.handle)); })) return true;
   state.commandFailed = true;
-  try {
-    dos::closeRecordFile(file);
-  } catch (const dos::DosError&) {
-    // Only opened, never written: nothing of it can be lost.
-  }
+  // Only opened, never written: nothing of it can be lost.
+  guarded(SilentTrap{state}, SilentTrap::passedOver, [&] { dos::closeRecordFile(file); });
   file = dos::RecordFile{};
   return false;
 }
@@ -243,15 +241,15 @@ bool openHostFile(RunState& state, const std::string& name, std::string& dosSpec
 }  // namespace
 
 void openMessageFile(RunState& state) {
-  if (!openHostFile(state, state.messageFileName, state.messageFileSpec, kLocationOpenMessages, state.messageFile))
+  if (!openHostFile(state, state.messageFileName, state.messageFileSpec, DriverTrap::openMessages, state.messageFile))
     return;
-  step(state, kLocationOpenMessages,
+  guarded(DriverTrap{state}, DriverTrap::openMessages,
        [&] { state.messageFileBytes = static_cast<int64_t>(dos::fileBytes(state.messageFile)); });
 }
 
 void openUsersFile(RunState& state) {
-  if (!openHostFile(state, state.usersFileName, state.usersFileSpec, kLocationOpenUsers, state.usersFile)) return;
-  step(state, kLocationOpenUsers, [&] {
+  if (!openHostFile(state, state.usersFileName, state.usersFileSpec, DriverTrap::openUsers, state.usersFile)) return;
+  guarded(DriverTrap{state}, DriverTrap::openUsers, [&] {
     state.usersFileBytes = static_cast<int64_t>(dos::fileBytes(state.usersFile));
     int64_t records = (state.usersFileBytes + kRecordBytes / 2) / kRecordBytes;
     if (records > INT16_MAX) dos::raise(dos::kOverflow, "users file record count");
@@ -261,7 +259,7 @@ void openUsersFile(RunState& state) {
 
 void closeCommandFiles(RunState& state) {
   for (dos::RecordFile* file : {&state.messageFile, &state.newFile, &state.usersFile}) {
-    step(state, kLocationRun, [&] { dos::closeRecordFile(*file); });
+    guarded(DriverTrap{state}, DriverTrap::run, [&] { dos::closeRecordFile(*file); });
     *file = dos::RecordFile{};
   }
   // The files are closed: the next run may have them.

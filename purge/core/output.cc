@@ -4,7 +4,7 @@
 
 #include "common/console.h"
 #include "platform/files.h"
-#include "purge/core/error_trap.h"
+#include "purge/core/trap.h"
 #include "purge/core/options.h"
 
 namespace purge {
@@ -32,7 +32,7 @@ void setOutputMode(RunState& state, std::string_view group1) {
 }
 
 void consoleLine(RunState& state, std::string_view text) {
-  step(state, kLocationOutput, [&] {
+  guarded(DriverTrap{state}, DriverTrap::output, [&] {
     std::string line(text);
     line += state.lineEnd;
     emit(state, line);
@@ -40,7 +40,7 @@ void consoleLine(RunState& state, std::string_view text) {
 }
 
 void consoleText(RunState& state, std::string_view text) {
-  step(state, kLocationOutput, [&] { emit(state, text); });
+  guarded(DriverTrap{state}, DriverTrap::output, [&] { emit(state, text); });
 }
 
 std::string backStep(const RunState& state, size_t length) {
@@ -49,14 +49,14 @@ std::string backStep(const RunState& state, size_t length) {
 }
 
 void statusLine(RunState& state, std::string_view text) {
-  step(state, kLocationOutput, [&] { common::putStatusRow(state.console, text); });
+  guarded(DriverTrap{state}, DriverTrap::output, [&] { common::putStatusRow(state.console, text); });
 }
 
 void logLine(RunState& state, std::string_view text) {
   if (!state.logOpen) return;
   // Each line goes to the file at once: a run that is killed keeps its log
   // up to the kill.
-  step(state, kLocationOutput, [&] {
+  guarded(DriverTrap{state}, DriverTrap::output, [&] {
     dos::writeLine(state.logFile, text);
     state.platform->flush(state.logFile.handle);
   });
@@ -73,7 +73,7 @@ void noteInterrupt(RunState& state, PurgedFileState fileState) {
       break;
     case PurgedFileState::purged: line = "-- Run interrupted:  " + name + "  was purged before it --"; break;
   }
-  step(state, kLocationOutput, [&] { state.platform->setInterruptNote(state.logFile.handle, line); });
+  guarded(DriverTrap{state}, DriverTrap::output, [&] { state.platform->setInterruptNote(state.logFile.handle, line); });
 }
 
 std::string logTimeStamp(const dos::DateTime& now) {
@@ -87,14 +87,14 @@ std::string logTimeStamp(const dos::DateTime& now) {
 }
 
 void openLog(RunState& state) {
-  bool opened = step(state, kLocationDriver, [&] {
+  bool opened = guarded(DriverTrap{state}, DriverTrap::driver, [&] {
     state.logFile = dos::openTextWriter(*state.platform, kLogFileName, dos::OpenMode::append);
   });
   if (!opened) return;
   state.logOpen = true;
   const Command& command = state.command;
   std::string stamp;
-  step(state, kLocationDriver, [&] { stamp = logTimeStamp(state.platform->now()); });
+  guarded(DriverTrap{state}, DriverTrap::driver, [&] { stamp = logTimeStamp(state.platform->now()); });
   logLine(state, stamp);
   logLine(state, state.commandTail);
   logLine(state, command.fileSpec + " /" + command.group1 + " /" + command.group2 + " /" + command.group3);
@@ -104,8 +104,8 @@ void openLog(RunState& state) {
 void closeLog(RunState& state) {
   state.logOpen = false;
   if (state.logFile.handle == 0) return;
-  step(state, kLocationRun, [&] { state.platform->setInterruptNote(0, {}); });
-  step(state, kLocationRun, [&] { dos::closeTextWriter(state.logFile); });
+  guarded(DriverTrap{state}, DriverTrap::run, [&] { state.platform->setInterruptNote(0, {}); });
+  guarded(DriverTrap{state}, DriverTrap::run, [&] { dos::closeTextWriter(state.logFile); });
   state.logFile = dos::TextWriter{};
 }
 

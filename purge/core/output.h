@@ -3,7 +3,7 @@
 // Screen output (the default) goes to the local display; remote output
 // (option REMOTE) sends every character through the console device, so the
 // run reaches wherever the host's console is directed. Each operation reports
-// its own failures through errorTrap (location 3995, openLog 2020).
+// its own failures to the driver's trap (location 3995, openLog 2020).
 #pragma once
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "platform/files.h"
-#include "purge/core/error_trap.h"
+#include "purge/core/trap.h"
 #include "purge/core/options.h"
 #include "purge/core/output.h"
 
@@ -43,7 +43,7 @@ bool rebuildNamesItself(std::string_view dosSpec) { return rebuildNamesItself(do
 
 uint64_t freeDiskBytes(RunState& state, std::string_view dosSpec) {
   uint64_t free = 0;
-  step(state, kLocationDriver, [&] {
+  guarded(DriverTrap{state}, DriverTrap::driver, [&] {
     size_t colon = dosSpec.find(':');
     if (colon == std::string_view::npos || colon == 0) {
       free = state.platform->freeBytes(dosSpec);
@@ -61,13 +61,13 @@ uint64_t bytesNeededForCopy(int64_t length) {
   return static_cast<uint64_t>(length / kRecordBytes) * kRecordBytes + kRecordBytes;
 }
 
-void prepareRebuild(RunState& state, std::string_view group1, std::string_view dosSpec,
-                    int64_t firstMessageRecord, std::string_view givenName) {
+void prepareRebuild(RunState& state, std::string_view dosSpec, int64_t firstMessageRecord, std::string_view givenName) {
+  const std::string& group1 = state.command.group1;
   const bool messages = hasKeyword(group1, "MSG:");
   const std::string_view shownName = givenName.empty() ? dosSpec : givenName;
   state.newFileError = 0;
   state.newFileCreated = false;
-  if (!step(state, kLocationOutput, [&] { state.fileBase = rebuildBase(givenName, dosSpec); })) return;
+  if (!guarded(DriverTrap{state}, DriverTrap::output, [&] { state.fileBase = rebuildBase(givenName, dosSpec); })) return;
   if (rebuildNamesItself(dosSpec, state.fileBase)) {
     // Its backup or new file would be the file itself: deleting the backup or
     // creating the new file would destroy what is being purged.
@@ -79,14 +79,14 @@ void prepareRebuild(RunState& state, std::string_view group1, std::string_view d
     return;
   }
   // A missing backup is no error; any failure here is passed over.
-  step(state, kLocationRebuild, [&] {
+  guarded(SilentTrap{state}, SilentTrap::rebuild, [&] {
     std::string backup = state.fileBase + ".old";
     if (state.platform->exists(backup)) state.platform->remove(backup);
   });
   uint64_t free = freeDiskBytes(state, dosSpec);
   int64_t length = messages ? state.messageFileBytes : state.usersFileBytes;
   if (bytesNeededForCopy(length) <= free) {
-    buildNewFile(state, group1, firstMessageRecord);
+    buildNewFile(state, firstMessageRecord);
     return;
   }
   if (hasKeyword(group1, "NO")) {
@@ -123,11 +123,11 @@ void clearStaleNewFile(RunState& state, const std::string& name) {
 
 }  // namespace
 
-void buildNewFile(RunState& state, std::string_view group1, int64_t firstMessageRecord) {
-  const bool messages = hasKeyword(group1, "MSG:");
+void buildNewFile(RunState& state, int64_t firstMessageRecord) {
+  const bool messages = hasKeyword(state.command.group1, "MSG:");
   dos::RecordFile& purged = messages ? state.messageFile : state.usersFile;
   const std::string name = state.fileBase + ".new";
-  try {
+  const Guarded made = guarded(SilentTrap{state}, SilentTrap::rebuild, [&] {
     clearStaleNewFile(state, name);
     // Made afresh, ours alone: no name that appeared in between is reused.
     state.newFile = dos::openRecordFile(*state.platform, name, kRecordBytes, dos::OpenMode::createNew);
@@ -137,26 +137,25 @@ void buildNewFile(RunState& state, std::string_view group1, int64_t firstMessage
     state.locks.push_back(state.platform->lock(state.newFile.handle));
     // The rebuilt file keeps the permissions, owner and group of the file.
     state.platform->copyIdentity(purged.handle, state.newFile.handle);
-  } catch (const dos::DosError& error) {
-    state.newFileError = error.number;
-    errorTrap(state, error, kLocationRebuild);
+  });
+  if (!made) {
+    state.newFileError = made.error();
     return;
   }
-  // Other names of the purged file go on naming the old data.
-  try {
+  // Other names of the purged file go on naming the old data. Without the
+  // count there is nothing to warn of.
+  guarded(SilentTrap{state}, SilentTrap::passedOver, [&] {
     const unsigned links = state.platform->linkCount(purged.handle);
     if (links > 1)
       common::reportWarning(*state.platform, "bx-sweep", state.platform->hostName(purged.dosSpec),
                             "has " + std::to_string(links) +
                                 " hard links; the others keep the data as it was before this purge");
-  } catch (const dos::DosError&) {
-    // Without the count there is nothing to warn of.
-  }
+  });
   std::string progress = messages ? "Bldg new MSG file" : "Bldg new USER file";
   consoleText(state, progress + backStep(state, progress.size()));
   const int64_t count = messages ? firstMessageRecord - 1 : state.usersRecordCount;
   const std::string blanks(kRecordBytes, ' ');
-  try {
+  const Guarded filled = guarded(SilentTrap{state}, SilentTrap::rebuild, [&] {
     for (int64_t r = 1; r <= count; ++r) {
       if (messages)
         dos::writeRecord(state.newFile, r, dos::readRecord(state.messageFile, r));
@@ -165,24 +164,17 @@ void buildNewFile(RunState& state, std::string_view group1, int64_t firstMessage
     }
     // Written through now, so a full disk is known before the purge starts.
     state.platform->flush(state.newFile.handle);
-  } catch (const dos::DosError& error) {
-    state.newFileError = error.number;
-    errorTrap(state, error, kLocationRebuild);
-  }
+  });
+  if (!filled) state.newFileError = filled.error();
 }
 
-bool replaceWithNew(RunState& state, std::string_view group1, std::string_view dosSpec, int fileNumber,
-                    std::string_view base, const std::function<void(int errorNumber)>& onError) {
+int replaceWithNew(RunState& state, dos::RecordFile& purged, std::string_view dosSpec, std::string_view base) {
+  // Each step's failure is the caller's to report, by its number.
+  int error = 0;
   auto run = [&](auto&& fn) {
-    try {
-      fn();
-      return true;
-    } catch (const dos::DosError& error) {
-      onError(error.number);
-      return false;
-    }
+    error = guarded(SilentTrap{state}, SilentTrap::passedOver, fn).error();
+    return error == 0;
   };
-  dos::RecordFile& purged = fileNumber == 1 ? state.messageFile : state.usersFile;
   const std::string backup = std::string(base) + ".old";
   const std::string newName = std::string(base) + ".new";
   // The folders whose entries change: the file's, and the backup's and new
@@ -194,11 +186,13 @@ bool replaceWithNew(RunState& state, std::string_view group1, std::string_view d
   // The new file is on the disk before it takes the file's name, and the
   // names are on the disk before the backup goes: a power cut at any point
   // leaves the data whole under one of the names.
-  return run([&] { state.platform->sync(state.newFile.handle); }) &&
+  const bool done =
+      run([&] { state.platform->sync(state.newFile.handle); }) &&
          run([&] { dos::closeRecordFile(purged); }) && run([&] { dos::closeRecordFile(state.newFile); }) &&
          run([&] { state.platform->rename(dosSpec, backup); }) &&
          run([&] { state.platform->rename(newName, dosSpec); }) && run(syncFolders) &&
-         (!hasKeyword(group1, "K") || (run([&] { state.platform->remove(backup); }) && run(syncFolders)));
+      (!hasKeyword(state.command.group1, "K") || (run([&] { state.platform->remove(backup); }) && run(syncFolders)));
+  return done ? 0 : error;
 }
 
 ExchangeOutcome settleFailedExchange(RunState& state, std::string_view dosSpec, std::string_view base) {
@@ -210,5 +204,81 @@ ExchangeOutcome settleFailedExchange(RunState& state, std::string_view dosSpec, 
   outcome.fileInPlace = state.platform->exists(dosSpec);
   return outcome;
 }
+
+}  // namespace purge
+
+namespace purge {
+
+namespace {
+
+// The report's lines: the user purge sets them off with a blank line before
+// them and one after its line on standard error; the message purge ends
+// them with a blank line.
+void showReportLine(RunState& state, const RebuiltFile& rebuilt, const std::string& line) {
+  if (rebuilt.spacedReport) consoleLine(state, "");
+  consoleLine(state, line);
+  logLine(state, line);
+  if (!rebuilt.spacedReport) consoleLine(state, "");
+}
+
+void endReport(RunState& state, const RebuiltFile& rebuilt) {
+  if (rebuilt.spacedReport) consoleLine(state, "");
+}
+
+}  // namespace
+
+template <class Trap>
+void discardNewFile(RunState& state, Trap trap, typename Trap::Location where) {
+  guarded(trap, where, [&] { dos::closeRecordFile(state.newFile); });
+  if (!state.newFileCreated) return;
+  guarded(trap, where, [&] {
+    const std::string name = state.fileBase + ".new";
+    if (state.platform->exists(name)) state.platform->remove(name);
+  });
+}
+
+template <class Trap>
+void reportNotApplied(RunState& state, Trap trap, typename Trap::Location where, const RebuiltFile& rebuilt,
+                      const std::string& line) {
+  discardNewFile(state, trap, where);
+  showReportLine(state, rebuilt, line);
+  diagnoseOutcome(state, rebuilt.name, "purge not applied; the file was left as it was");
+  endReport(state, rebuilt);
+}
+
+template <class Trap>
+bool exchangeForNew(RunState& state, Trap trap, typename Trap::Location where, const RebuiltFile& rebuilt) {
+  const int exchangeError = replaceWithNew(state, rebuilt.file, rebuilt.dosSpec, state.fileBase);
+  if (exchangeError == 0) {
+    noteInterrupt(state, PurgedFileState::purged);
+    return true;
+  }
+  report(trap, where, exchangeError);
+  ExchangeOutcome files;
+  guarded(trap, where, [&] { files = settleFailedExchange(state, rebuilt.dosSpec, state.fileBase); });
+  // Only the deletion of the backup failed: the purge is in place.
+  if (files.exchanged) return true;
+  const std::string why = "-- Purge not applied (exchange error" + common::formatInteger(exchangeError) + "):  ";
+  if (files.fileInPlace) {
+    reportNotApplied(state, trap, where, rebuilt, why + rebuilt.name + "  left as it was --");
+    return false;
+  }
+  const std::string backup = state.fileBase + ".old";
+  const std::string newName = state.fileBase + ".new";
+  const std::string contents(rebuilt.contents);
+  showReportLine(state, rebuilt, why + "the " + contents + " are in  " + backup + "  and  " + newName + " --");
+  diagnoseOutcome(state, rebuilt.name,
+                  "purge not applied; the " + contents + " are in " + state.platform->hostName(backup) + " and " +
+                      state.platform->hostName(newName));
+  endReport(state, rebuilt);
+  return false;
+}
+
+template void discardNewFile(RunState&, MessageTrap, MessageTrap::Location);
+template void discardNewFile(RunState&, SilentTrap, SilentTrap::Location);
+template void reportNotApplied(RunState&, MessageTrap, MessageTrap::Location, const RebuiltFile&, const std::string&);
+template void reportNotApplied(RunState&, SilentTrap, SilentTrap::Location, const RebuiltFile&, const std::string&);
+template bool exchangeForNew(RunState&, MessageTrap, MessageTrap::Location, const RebuiltFile&);
+template bool exchangeForNew(RunState&, SilentTrap, SilentTrap::Location, const RebuiltFile&);
 
 }  // namespace purge

@@ -53,6 +53,11 @@ class PrepareRebuildTest : public ::testing::Test {
     state.messageFile = dos::openRecordFile(fake, dosSpec, 128);
     state.messageFileBytes = static_cast<int64_t>(bytes.size());
   }
+  // prepareRebuild for a Command with this group1.
+  void prepare(const std::string& group1, std::string_view dosSpec, int64_t firstMessageRecord) {
+    state.command.group1 = group1;
+    prepareRebuild(state, dosSpec, firstMessageRecord);
+  }
   std::string& file(const std::string& dosSpec) { return fake.files[dos::FakePlatform::normalise(dosSpec)]; }
   bool hasFile(const std::string& dosSpec) { return fake.files.count(dos::FakePlatform::normalise(dosSpec)) != 0; }
 };
@@ -65,7 +70,7 @@ TEST_F(PrepareRebuildTest, ExactlyEnoughRoomBuildsTheNewFile) {
   openMessages("C:MSGS", bytes);
   fake.files["C:\\MSGS.OLD"] = "an old backup";
   fake.freeBytesByDrive['C'] = 12928;
-  prepareRebuild(state, "MSG:", "C:MSGS", messages.firstMessageRecord());
+  prepare("MSG:", "C:MSGS", messages.firstMessageRecord());
   EXPECT_FALSE(state.packInPlace);
   EXPECT_FALSE(state.abortPurge);
   EXPECT_EQ(state.fileBase, "C:MSGS");
@@ -79,7 +84,7 @@ TEST_F(PrepareRebuildTest, StaleNewFileIsEmptiedFirst) {
   messages.addMessage(3);
   openMessages("MSGS", messages.bytes());
   fake.files["C:\\MSGS.NEW"] = std::string(128 * 50, 'z');
-  prepareRebuild(state, "MSG:", "MSGS", messages.firstMessageRecord());
+  prepare("MSG:", "MSGS", messages.firstMessageRecord());
   dos::closeRecordFile(state.newFile);
   EXPECT_EQ(file("MSGS.NEW"), messages.bytes().substr(0, 128 * 3));
 }
@@ -89,7 +94,7 @@ TEST_F(PrepareRebuildTest, OneByteShortFallsBackToPackingInPlace) {
   messages.freeRecords = 100 - 1 - messages.nodes - 40;
   openMessages("MSGS", messages.bytes());
   fake.freeBytesByDrive['C'] = 12927;
-  prepareRebuild(state, "MSG:", "MSGS", messages.firstMessageRecord());
+  prepare("MSG:", "MSGS", messages.firstMessageRecord());
   EXPECT_TRUE(state.packInPlace);
   EXPECT_EQ(fake.output, "Repacking  MSGS  with  PACK in PLACE  mode\r\n\r\n");
   EXPECT_FALSE(hasFile("MSGS.NEW"));
@@ -101,7 +106,7 @@ TEST_F(PrepareRebuildTest, ShortOfRoomWithNoAborts) {
   openMessages("C:\\BBS\\MSGS.DAT", messages.bytes());
   fake.files["C:\\BBS\\MSGS.OLD"] = "an old backup";
   fake.freeBytesByDrive['C'] = 100;
-  prepareRebuild(state, "MSG:NO", "C:\\BBS\\MSGS.DAT", messages.firstMessageRecord());
+  prepare("MSG:NO", "C:\\BBS\\MSGS.DAT", messages.firstMessageRecord());
   EXPECT_TRUE(state.abortPurge);
   EXPECT_FALSE(state.packInPlace);
   EXPECT_EQ(fake.output,
@@ -121,7 +126,7 @@ TEST_F(PrepareRebuildTest, LowerCaseDriveNamesTheSameDrive) {
 TEST_F(PrepareRebuildTest, RefusesWhenTheBackupWouldBeTheFileItself) {
   messages.addMessage(3);
   openMessages("MSGS.OLD", messages.bytes());
-  prepareRebuild(state, "MSG:", "MSGS.OLD", messages.firstMessageRecord());
+  prepare("MSG:", "MSGS.OLD", messages.firstMessageRecord());
   EXPECT_TRUE(state.abortPurge);
   EXPECT_EQ(file("MSGS.OLD"), messages.bytes());
   EXPECT_FALSE(hasFile("MSGS.NEW"));
@@ -134,7 +139,7 @@ TEST_F(PrepareRebuildTest, FailedBuildIsRecorded) {
   messages.addMessage(3);
   openMessages("MSGS", messages.bytes());
   fake.failWriteAt = 2;
-  prepareRebuild(state, "MSG:", "MSGS", messages.firstMessageRecord());
+  prepare("MSG:", "MSGS", messages.firstMessageRecord());
   EXPECT_EQ(state.newFileError, dos::kDiskFull);
   EXPECT_FALSE(state.showUsage);  // passed over without a message
 }
@@ -144,7 +149,7 @@ TEST_F(PrepareRebuildTest, UsersFileStartsAsBlankSlots) {
   state.usersFile = dos::openRecordFile(fake, "USERS", 128);
   state.usersFileBytes = 384;
   state.usersRecordCount = 3;
-  prepareRebuild(state, "USR:", "USERS", 0);
+  prepare("USR:", "USERS", 0);
   dos::closeRecordFile(state.newFile);
   EXPECT_EQ(file("USERS.NEW"), std::string(384, ' '));
   EXPECT_EQ(fake.output, "Bldg new USER file\r");
@@ -157,7 +162,10 @@ class ReplaceWithNewTest : public PrepareRebuildTest {
     openMessages("MSGS", "old");
     fake.files["C:\\MSGS.NEW"] = "new";
     state.newFile = dos::openRecordFile(fake, "MSGS.NEW", 128);
-    return replaceWithNew(state, group1, "MSGS", 1, "MSGS", [&](int number) { errors.push_back(number); });
+    state.command.group1 = group1;
+    const int error = replaceWithNew(state, state.messageFile, "MSGS", "MSGS");
+    if (error != 0) errors.push_back(error);
+    return error == 0;
   }
 };
 

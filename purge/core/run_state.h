@@ -94,6 +94,7 @@ struct RunState {
   int16_t deleteDays = 0;   // 0: no purge by age
   bool packInPlace = false;
   bool abortPurge = false;
+  bool exclusionsDisabled = false;  // the message purge's exclusion clauses, after an error in one
   std::string fileBase;     // the purged file's file specification up to its first "."
   int newFileError = 0;     // DOS error number that stopped buildNewFile; 0 when built
   bool newFileCreated = false;  // this Command created fileBase + ".new" (only then may it delete it)

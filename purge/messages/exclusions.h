@@ -44,10 +44,10 @@ std::string clauseText(std::string_view group2, std::string_view key, char closi
 
 // Runs the names-file, numbers-file, names-list and numbers-list clauses of
 // group 2, each only when its three-character form occurs there, and shows
-// what each loads. Errors go to purgeErrorTrap with the clause's location
+// what each loads. Errors go to the message purge's trap with the clause's location
 // code; a clause without its closing character or an exclusion file that
 // cannot be opened disables the clauses that follow (and the age purge).
-void loadExclusions(RunState& state, MessagePurge& purge, std::string_view group2);
+void loadExclusions(RunState& state, std::string_view group2);
 
 // Whether a valid, not killed header is protected by its number: it equals
 // an entry of the numbers list.

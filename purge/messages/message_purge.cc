@@ -11,8 +11,8 @@
 #include "purge/messages/exclusions.h"
 #include "purge/messages/name_checks.h"
 #include "purge/messages/node_reinit.h"
-#include "purge/core/error_trap.h"
-#include "purge/messages/purge_errors.h"
+#include "purge/core/trap.h"
+#include "purge/core/trap.h"
 #include "purge/messages/scan.h"
 #include "purge/core/options.h"
 #include "purge/core/output.h"
@@ -50,16 +50,12 @@ Header decodeHeader(std::string_view record) {
 
 std::string shownNumber(std::string_view header) { return "Msg #" + std::string(fieldText(header, kShownNumberField)); }
 
-dos::RecordFile& outputFile(RunState& state, MessagePurge& purge) {
-  return purge.outFile == 1 ? state.messageFile : state.newFile;
-}
-
 // Every read and write of the pass runs here: a failure is reported and ends
 // the pass, because going on would copy a stale buffer or, when packing in
 // place, blank records that still hold the only copy of moved messages.
 template <class Fn>
 bool passStep(RunState& state, MessagePurge& purge, Fn&& fn) {
-  if (purgeStep(state, purge, kLocationPurgeRun, std::forward<Fn>(fn))) return true;
+  if (guarded(MessageTrap{state}, MessageTrap::run, std::forward<Fn>(fn))) return true;
   purge.passFailed = true;
   return false;
 }
@@ -137,29 +133,28 @@ bool keepStageRecords(RunState& state, MessagePurge& purge, int64_t count) {
 // they can, a warning goes to standard error, and packing goes on without a
 // staged copy (false).
 bool writeStaged(RunState& state, MessagePurge& purge, int64_t k, std::string_view bytes, bool last) {
-  try {
+  const Guarded written = guarded(SilentTrap{state}, SilentTrap::passedOver, [&] {
     dos::writeRecord(state.messageFile, purge.stageStart + k, bytes);
     if (last) state.platform->flush(state.messageFile.handle);
-    return true;
-  } catch (const dos::DosError& error) {
-    common::reportWarning(*state.platform, "bx-sweep", state.platform->hostName(state.messageFileName),
-                          "free records past the messages cannot be written (" + common::errorReason(error) +
-                              ", DOS error " + std::to_string(error.number) +
-                              "); messages are packed without a staged copy");
-    try {
-      const int64_t count = static_cast<int64_t>(purge.stagedOriginals.size() / kMessageRecordBytes);
-      for (int64_t r = 0; r < count; ++r)
-        dos::writeRecord(state.messageFile, purge.stageStart + r,
-                         std::string_view(purge.stagedOriginals).substr(static_cast<size_t>(r) * kMessageRecordBytes,
-                                                                        kMessageRecordBytes));
-      state.platform->flush(state.messageFile.handle);
-    } catch (const dos::DosError&) {
-      // What cannot be written keeps the bytes it had.
-    }
-    purge.stagedOriginals.clear();
-    purge.stageRoom = 0;
-    return false;
-  }
+  });
+  if (written) return true;
+  const dos::DosError& error = *written.failure;
+  common::reportWarning(*state.platform, "bx-sweep", state.platform->hostName(state.messageFileName),
+                        "free records past the messages cannot be written (" + common::errorReason(error) +
+                            ", DOS error " + std::to_string(error.number) +
+                            "); messages are packed without a staged copy");
+  // What cannot be written keeps the bytes it had.
+  guarded(SilentTrap{state}, SilentTrap::passedOver, [&] {
+    const int64_t count = static_cast<int64_t>(purge.stagedOriginals.size() / kMessageRecordBytes);
+    for (int64_t r = 0; r < count; ++r)
+      dos::writeRecord(state.messageFile, purge.stageStart + r,
+                       std::string_view(purge.stagedOriginals).substr(static_cast<size_t>(r) * kMessageRecordBytes,
+                                                                      kMessageRecordBytes));
+    state.platform->flush(state.messageFile.handle);
+  });
+  purge.stagedOriginals.clear();
+  purge.stageRoom = 0;
+  return false;
 }
 
 // The control record's nextFreeRecord takes the staged copy of `count`
@@ -344,7 +339,7 @@ void writeBuffer(RunState& state, MessagePurge& purge) {
   if (state.packInPlace) {
     if (!moveBatch(state, purge)) return;
   } else {
-    dos::RecordFile& out = outputFile(state, purge);
+    dos::RecordFile& out = *purge.outFile;
     for (int slot = 1; slot < purge.bufferNext; ++slot) {
       if (!passStep(state, purge, [&] { dos::writeRecord(out, purge.outRecord, slotBytes(purge, slot)); })) return;
       ++purge.outRecord;
@@ -424,21 +419,16 @@ bool keepDecision(RunState& state, MessagePurge& purge, const std::string& heade
   return checkNames(state, purge, header, purge.group3);
 }
 
-void reportNotApplied(RunState& state, MessagePurge& purge, const std::string& line) {
-  // The new file is incomplete: it must not take the message file's place.
-  // Whatever else bears its name is not this run's to delete.
-  purgeStep(state, purge, kLocationPurgeRun, [&] { dos::closeRecordFile(state.newFile); });
-  purgeStep(state, purge, kLocationPurgeRun, [&] {
-    std::string name = state.fileBase + ".new";
-    if (state.newFileCreated && state.platform->exists(name)) state.platform->remove(name);
-  });
-  consoleLine(state, line);
-  logLine(state, line);
-  consoleLine(state, "");
-  diagnoseOutcome(state, state.messageFileName, "purge not applied; the file was left as it was");
+// The message file as the rebuild's exchange and reports need it.
+RebuiltFile messagesRebuilt(RunState& state) {
+  return {state.messageFile, state.messageFileName, state.messageFileSpec, "messages", false};
 }
 
-void reportPassFailure(RunState& state, MessagePurge& purge) {
+void reportNotApplied(RunState& state, const std::string& line) {
+  purge::reportNotApplied(state, MessageTrap{state}, MessageTrap::run, messagesRebuilt(state), line);
+}
+
+void reportPassFailure(RunState& state) {
   if (state.packInPlace) {
     const std::string line = "-- Purge stopped:  " + state.messageFileName + "  left part-packed --";
     consoleLine(state, line);
@@ -447,43 +437,7 @@ void reportPassFailure(RunState& state, MessagePurge& purge) {
     diagnoseOutcome(state, state.messageFileName, "purge stopped; the file was left part-packed");
     return;
   }
-  reportNotApplied(state, purge, "-- Purge not applied:  " + state.messageFileName + "  left as it was --");
-}
-
-// The exchange of the new file for the message file. When it stops part
-// way, the message file is put back under its own name if it is left only
-// under the backup name, and a line says what became of the purge. True when
-// the purged file stands under the message file's name.
-bool exchangeFiles(RunState& state, MessagePurge& purge) {
-  int exchangeError = 0;
-  const bool done = replaceWithNew(state, purge.group1, state.messageFileSpec, 1, state.fileBase, [&](int errorNumber) {
-    purgeErrorTrap(state, purge, errorNumber, kLocationPurgeRun);
-    if (exchangeError == 0) exchangeError = errorNumber;
-  });
-  if (done) {
-    noteInterrupt(state, PurgedFileState::purged);
-    return true;
-  }
-  const std::string backup = state.fileBase + ".old";
-  const std::string newName = state.fileBase + ".new";
-  ExchangeOutcome files;
-  purgeStep(state, purge, kLocationPurgeRun,
-            [&] { files = settleFailedExchange(state, state.messageFileSpec, state.fileBase); });
-  // Only the deletion of the backup failed: the purge is in place.
-  if (files.exchanged) return true;
-  const std::string why = "-- Purge not applied (exchange error" + formatInteger(exchangeError) + "):  ";
-  if (files.fileInPlace) {
-    reportNotApplied(state, purge, why + state.messageFileName + "  left as it was --");
-  } else {
-    const std::string line = why + "the messages are in  " + backup + "  and  " + newName + " --";
-    consoleLine(state, line);
-    logLine(state, line);
-    consoleLine(state, "");
-    diagnoseOutcome(state, state.messageFileName,
-                    "purge not applied; the messages are in " + state.platform->hostName(backup) + " and " +
-                        state.platform->hostName(newName));
-  }
-  return false;
+  reportNotApplied(state, "-- Purge not applied:  " + state.messageFileName + "  left as it was --");
 }
 
 void showSummary(RunState& state, MessagePurge& purge) {
@@ -501,7 +455,6 @@ void showSummary(RunState& state, MessagePurge& purge) {
 
 void purgePass(RunState& state, MessagePurge& purge) {
   const ControlCounts& c = purge.control;
-  purge.skipDone = false;
   purge.passFailed = false;
   purge.copyBuffer.assign(static_cast<size_t>(kCopyBufferSlots) * kMessageRecordBytes, ' ');
   purge.bufferNext = 1;
@@ -510,12 +463,12 @@ void purgePass(RunState& state, MessagePurge& purge) {
   // The pass reads no further than nextFreeRecord, nor past the end of the
   // file; a message whose count runs past that end counts as damaged.
   int64_t areaEnd = c.nextFreeRecord;
-  purgeStep(state, purge, kLocationPurgeRun, [&] {
+  guarded(MessageTrap{state}, MessageTrap::run, [&] {
     int64_t fileRecords = static_cast<int64_t>((dos::fileBytes(state.messageFile) + kMessageRecordBytes - 1) /
                                                kMessageRecordBytes);
     areaEnd = std::min(areaEnd, fileRecords + 1);
   });
-  purgeStep(state, purge, kLocationPurgeRun, [&] { purge.today = dateText(state.platform->now()); });
+  guarded(MessageTrap{state}, MessageTrap::run, [&] { purge.today = dateText(state.platform->now()); });
   purge.buffered.clear();
   purge.areaEnd = areaEnd;
   purge.blankedUpTo = 0;
@@ -525,24 +478,21 @@ void purgePass(RunState& state, MessagePurge& purge) {
   if (state.packInPlace && areaEnd == c.nextFreeRecord) {
     // Free records that a staged copy may stand in: whole ones, up to the
     // records the file is laid out for.
-    purgeStep(state, purge, kLocationPurgeRun, [&] {
+    guarded(MessageTrap{state}, MessageTrap::run, [&] {
       const int64_t wholeRecords = static_cast<int64_t>(dos::fileBytes(state.messageFile) / kMessageRecordBytes);
       purge.stageRoom = std::max<int64_t>(0, std::min<int64_t>(wholeRecords, c.totalRecords) - areaEnd + 1);
     });
   }
 
   std::string record;
-  if (state.deleteDays == 0 && exclusionsEmpty(state.exclusions) && purge.group3.empty() && !purge.skipDone &&
+  if (state.deleteDays == 0 && exclusionsEmpty(state.exclusions) && purge.group3.empty() &&
       state.packInPlace) {
     // The unbroken run of active messages at the front stays where it is.
     while (purge.inRecord < areaEnd) {
       if (!readInput(state, purge, purge.inRecord, record)) break;
       std::optional<Header> fields;
-      try {
-        fields = decodeHeader(record);
-      } catch (const dos::DosError&) {
-        break;  // reported when the pass below reads the record again
-      }
+      // A failure is reported when the pass below reads the record again.
+      if (!guarded(SilentTrap{state}, SilentTrap::passedOver, [&] { fields = decodeHeader(record); })) break;
       if (fields->status != kActiveStatus || fields->number <= 0 || fields->recordCount <= 1 ||
           purge.inRecord + fields->recordCount > areaEnd)
         break;
@@ -551,13 +501,12 @@ void purgePass(RunState& state, MessagePurge& purge) {
       purge.inRecord += fields->recordCount;
     }
     purge.outRecord = purge.inRecord;
-    purge.skipDone = true;
   }
 
   while (!purge.passFailed && purge.inRecord < areaEnd) {
     if (!readInput(state, purge, purge.inRecord, record)) break;
     Header fields;
-    bool decoded = purgeStep(state, purge, kLocationPurgeRun, [&] { fields = decodeHeader(record); });
+    bool decoded = guarded(MessageTrap{state}, MessageTrap::run, [&] { fields = decodeHeader(record); });
     if (!decoded || !fields.valid || purge.inRecord + fields.recordCount > areaEnd) {
       consoleLine(state, "");
       consoleLine(state, "Record " + formatInteger(purge.inRecord) + " Bad  &   Purged...");
@@ -576,13 +525,13 @@ void purgePass(RunState& state, MessagePurge& purge) {
     if (!purge.passFailed) consoleLine(state, "");
   }
   if (purge.passFailed) {
-    reportPassFailure(state, purge);
+    reportPassFailure(state);
     return;
   }
   if (state.packInPlace) consoleLine(state, "");
   consoleText(state, std::string(kWorking) + backStep(state, kWorking.size()));
 
-  dos::RecordFile& out = outputFile(state, purge);
+  dos::RecordFile& out = *purge.outFile;
   const std::string blanks(kMessageRecordBytes, ' ');
   const int64_t lastBlank = state.packInPlace ? areaEnd - 1 : c.totalRecords;
   // Packing in place has blanked the records behind the last batch already.
@@ -603,10 +552,11 @@ void purgePass(RunState& state, MessagePurge& purge) {
     });
   }
   if (purge.passFailed) {
-    reportPassFailure(state, purge);
+    reportPassFailure(state);
     return;
   }
-  if (!state.packInPlace && !exchangeFiles(state, purge)) return;
+  if (!state.packInPlace && !exchangeForNew(state, MessageTrap{state}, MessageTrap::run, messagesRebuilt(state)))
+    return;
   showSummary(state, purge);
 }
 
@@ -634,14 +584,14 @@ void readControl(RunState& state, MessagePurge& purge) {
 void purgeMessages(RunState& state, const std::string& group1, const std::string& group2,
                    const std::string& group3) {
   MessagePurge purge;
+  state.exclusionsDisabled = false;
   purge.group1 = group1;
   purge.group2 = group2;
   purge.group3 = group3;
-  auto run = [&](auto&& fn) { return purgeStep(state, purge, kLocationPurgeRun, fn); };
+  auto run = [&](auto&& fn) { return guarded(MessageTrap{state}, MessageTrap::run, fn); };
 
   run([&] { readControl(state, purge); });
   const ControlCounts& c = purge.control;
-  purge.scanCapacity = static_cast<size_t>(std::max<int16_t>(c.maxMessages, 0));
 
   state.abortPurge = false;
   state.deleteDays = 0;
@@ -695,17 +645,16 @@ void purgeMessages(RunState& state, const std::string& group1, const std::string
   if (purge.expandRecords) expandRecordLimit(state, purge);
   if (purge.recoverKilled && purge.killedCount > 0) recoverKilled(state, purge);
   if (state.deleteDays > 0) checkClock(state);
-  loadExclusions(state, purge, group2);
+  loadExclusions(state, group2);
   if (!state.packInPlace)
-    prepareRebuild(state, group1, state.messageFileSpec, c.firstMessageRecord, state.messageFileName);
-  if (state.packInPlace) purge.outFile = 1;
+    prepareRebuild(state, state.messageFileSpec, c.firstMessageRecord, state.messageFileName);
+  purge.outFile = state.packInPlace ? &state.messageFile : &state.newFile;
   if (hasKeyword(group1, "IN") && !state.abortPurge) reinitNodes(state, purge);
   purge.inRecord = c.firstMessageRecord;
   purge.retainedCount = 0;
   if (state.abortPurge) return;
   if (!state.packInPlace && state.newFileError != 0) {
-    reportNotApplied(state, purge,
-                     "-- Purge not applied (new file error" + formatInteger(state.newFileError) + "):  " +
+    reportNotApplied(state, "-- Purge not applied (new file error" + formatInteger(state.newFileError) + "):  " +
                          state.messageFileName + "  left as it was --");
     return;
   }

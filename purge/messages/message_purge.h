@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
 #include "purge/messages/message_file.h"
 #include "purge/core/run_state.h"
 
@@ -40,24 +41,21 @@ struct MessagePurge {
   int16_t newTotalRecords = 0;
   bool recoverKilled = false;
   int specialChar = 0;
-  bool exclusionsDisabled = false;  // set after an error in an exclusion clause
 
-  // The scan (its table has room for maxMessages entries as read at the start).
+  // The scan.
   std::vector<ScanEntry> scanTable;
-  size_t scanCapacity = 0;
   int tableCount = 0, activeCount = 0, killedCount = 0;
 
   // The purge pass. Record numbers are kept wider than 16 bits so that no
   // sum of a record number and a record count can wrap.
   int64_t inRecord = 0;
   int64_t outRecord = 0;
-  int outFile = 2;                    // 2: the new file; 1 when packing in place
+  dos::RecordFile* outFile = nullptr;  // the new file; the message file when packing in place
   std::string copyBuffer;             // kCopyBufferSlots records, slot 1 first
   int bufferNext = 1;                 // next free slot; 1 means empty
   int64_t retainedCount = 0;
   int64_t purgedCount = 0;
   std::string purgeReason;
-  bool skipDone = false;
   std::string today;                  // the day of the pass, "mm-dd-yyyy"
   bool passFailed = false;            // a read or write of the pass failed: it ended there
 
@@ -87,7 +85,7 @@ struct MessagePurge {
 
 // Carries out a "MSG:" Command on the message file open as file 1 (and the
 // users file as file 5 when group3 names one). Every error of its own steps
-// goes to purgeErrorTrap; the run always goes on to its end.
+// goes to the message purge's trap; the run always goes on to its end.
 void purgeMessages(RunState& state, const std::string& group1, const std::string& group2,
                    const std::string& group3);
 

@@ -26,7 +26,7 @@ std::string nodeImage();
 // image, one console line per record. When the purge copies into a new file
 // (file 2 open), the images go into it as well, so that the rebuilt file
 // carries them; a failed write there leaves its number in newFileError, so
-// the new file is not put in place. Errors go to errorTrap (2020); a record
+// the new file is not put in place. Errors go to the driver's trap (2020); a record
 // that could not be written gets no line.
 void reinitNodes(RunState& state, MessagePurge& purge);
 

@@ -12,7 +12,7 @@
 #include "common/numbers.h"
 #include "platform/files.h"
 #include "purge/core/calendar.h"
-#include "purge/core/error_trap.h"
+#include "purge/core/trap.h"
 #include "purge/core/options.h"
 #include "purge/core/output.h"
 #include "purge/core/rebuild.h"
@@ -62,17 +62,11 @@ struct UserPurge {
   int packError = 0;           // first error of a pack in place: a slot left unwritten
 };
 
-// Runs fn. Every error of the user purge goes to the trap, which passes it
-// over; its number is returned for the steps that must know (0: completed).
+// Every error of the user purge goes to the silent trap, which passes it
+// over; the steps that must know read its number (0: completed).
 template <class Fn>
 int attempt(RunState& state, Fn&& fn) {
-  try {
-    std::forward<Fn>(fn)();
-    return 0;
-  } catch (const dos::DosError& error) {
-    errorTrap(state, error, kLocationRebuild);
-    return error.number;
-  }
+  return guarded(SilentTrap{state}, SilentTrap::rebuild, std::forward<Fn>(fn)).error();
 }
 
 int keptUsers(const UserPurge& purge) { return purge.activeUsers + purge.exemptUsers + purge.lockedOutUsers; }
@@ -373,15 +367,9 @@ void slotPass(RunState& state, UserPurge& purge) {
   }
 }
 
-// Closes and deletes the new file that this run made, which must not take
-// the users file's place. Whatever else bears its name stays.
-void discardNewFile(RunState& state) {
-  attempt(state, [&] { dos::closeRecordFile(state.newFile); });
-  if (!state.newFileCreated) return;
-  attempt(state, [&] {
-    const std::string name = state.fileBase + ".new";
-    if (state.platform->exists(name)) state.platform->remove(name);
-  });
+// The users file as the rebuild's exchange and reports need it.
+RebuiltFile usersRebuilt(RunState& state) {
+  return {state.usersFile, state.usersFileName, state.usersFileSpec, "users", true};
 }
 
 void reportLine(RunState& state, const std::string& line) {
@@ -391,9 +379,8 @@ void reportLine(RunState& state, const std::string& line) {
 }
 
 void reportNotApplied(RunState& state, const std::string& why) {
-  discardNewFile(state);
-  reportLine(state, "-- Purge not applied (" + why + "):  " + state.usersFileName + "  left as it was --");
-  diagnoseOutcome(state, state.usersFileName, "purge not applied; the file was left as it was");
+  purge::reportNotApplied(state, SilentTrap{state}, SilentTrap::rebuild, usersRebuilt(state),
+                          "-- Purge not applied (" + why + "):  " + state.usersFileName + "  left as it was --");
 }
 
 void updateMessageCount(RunState& state, const UserPurge& purge) {
@@ -410,39 +397,6 @@ void updateMessageCount(RunState& state, const UserPurge& purge) {
     state.platform->sync(state.messageFile.handle);
     dos::closeRecordFile(state.messageFile);
   });
-}
-
-// The exchange of the new file for the users file. When it stops part way,
-// the users file is put back under its name if it is only under the backup
-// name, and a line says what became of the purge. True when the rebuilt
-// file stands under the users file's name.
-bool exchangeFiles(RunState& state, const UserPurge& purge) {
-  int exchangeError = 0;
-  bool done = replaceWithNew(state, purge.group1, state.usersFileSpec, 5, state.fileBase, [&](int errorNumber) {
-    errorTrap(state, errorNumber, kLocationRebuild);
-    if (exchangeError == 0) exchangeError = errorNumber;
-  });
-  if (done) {
-    noteInterrupt(state, PurgedFileState::purged);
-    return true;
-  }
-  const std::string backup = state.fileBase + ".old";
-  const std::string newName = state.fileBase + ".new";
-  ExchangeOutcome files;
-  attempt(state, [&] { files = settleFailedExchange(state, state.usersFileSpec, state.fileBase); });
-  // Only the deletion of the backup failed: the purge is in place.
-  if (files.exchanged) return true;
-  if (files.fileInPlace) {
-    reportNotApplied(state, "exchange error" + formatInteger(exchangeError));
-  } else {
-    reportLine(state, "-- Purge not applied (exchange error" + formatInteger(exchangeError) +
-                          "):  the users are in  " + backup + "  and  " + newName + " --");
-    diagnoseOutcome(state, state.usersFileName,
-                    "purge not applied; the users are in " + state.platform->hostName(backup) + " and " +
-                        state.platform->hostName(newName));
-  }
-  consoleLine(state, "");
-  return false;
 }
 
 void showSummary(RunState& state, const UserPurge& purge) {
@@ -483,7 +437,7 @@ void purgeUsers(RunState& state, const std::string& group1, const std::string& g
   if (state.deleteDays > 0) checkClock(state);
   if (state.packInPlace) noteInterrupt(state, PurgedFileState::changing);
   state.newFileCreated = false;
-  if (!state.packInPlace) prepareRebuild(state, group1, state.usersFileSpec, 0, state.usersFileName);
+  if (!state.packInPlace) prepareRebuild(state, state.usersFileSpec, 0, state.usersFileName);
 
   if (state.deleteDays <= 0 || purge.exemptSecurity <= purge.minLogonSecurity || state.abortPurge) {
     for (std::string_view line : {std::string_view{}, std::string_view{"NO ACT.DAYS.B4.DELETING SPECIFIED or"},
@@ -499,12 +453,11 @@ void purgeUsers(RunState& state, const std::string& group1, const std::string& g
                       "the exempt level");
     // The users file stays as it is; so does the folder, but for the backup
     // that preparing the rebuild has already deleted.
-    discardNewFile(state);
+    discardNewFile(state, SilentTrap{state}, SilentTrap::rebuild);
     return;
   }
   if (!state.packInPlace && state.newFileError != 0) {
     reportNotApplied(state, "new file error" + formatInteger(state.newFileError));
-    consoleLine(state, "");
     return;
   }
 
@@ -533,12 +486,11 @@ void purgeUsers(RunState& state, const std::string& group1, const std::string& g
     if (purge.rebuildFailure.empty()) purge.rebuildFailure = writeNewFile(state, purge);
     if (!purge.rebuildFailure.empty()) {
       reportNotApplied(state, purge.rebuildFailure);
-      consoleLine(state, "");
       return;
     }
     // The message file learns the new count only once the rebuilt users
     // file is in place.
-    if (!exchangeFiles(state, purge)) return;
+    if (!exchangeForNew(state, SilentTrap{state}, SilentTrap::rebuild, usersRebuilt(state))) return;
   }
   updateMessageCount(state, purge);
   showSummary(state, purge);
