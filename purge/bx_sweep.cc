@@ -25,15 +25,15 @@ int runBxSweep(dos::Platform& platform, const std::vector<std::string>& argument
   const size_t count = state.commandList.size();
   for (size_t i = 0; i < count; ++i) runCommand(state, i, count);
 
-  if (state.showUsage) showUsageText(state);
+  if (state.flags.showUsage) showUsageText(state);
   closeCommandFiles(state);
   common::consoleClose(state.console);
   // The outcome is told on the screen, in the log and by the files, and to
   // a caller by the status: 1 when a Command failed, was not applied or was
   // stopped; 2 when nothing failed but a Command could not be used (the
   // usage text was shown); else 0.
-  if (state.runFailed) return 1;
-  return state.showUsage ? 2 : 0;
+  if (state.flags.runFailed) return 1;
+  return state.flags.showUsage ? 2 : 0;
 }
 
 }  // namespace purge

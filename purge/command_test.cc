@@ -261,8 +261,8 @@ TEST(ErrorTrapTest, MessageChoice) {
   RunState state;
   state.command.group1 = "MSG:";
   state.command.fileSpec = "RUN.CTL";
-  state.messageFileName = "MSGS";
-  state.usersFileName = "USERS";
+  state.files.messages.name = "MSGS";
+  state.files.users.name = "USERS";
   struct Case {
     int number, location;
     const char* message;
@@ -290,8 +290,8 @@ TEST(ErrorTrapTest, PassesOverTheRebuildAndAMissedUserSlot) {
   report(SilentTrap{state}, SilentTrap::rebuild, dos::kDiskFull);
   report(DriverTrap{state}, DriverTrap::userLookupRead, dos::kBadRecordNumber);
   common::consoleClose(state.console);
-  EXPECT_FALSE(state.showUsage);
-  EXPECT_FALSE(state.commandFailed);
+  EXPECT_FALSE(state.flags.showUsage);
+  EXPECT_FALSE(state.flags.commandFailed);
   EXPECT_EQ(fake.output, "");
 }
 

@@ -52,7 +52,7 @@ void checkClock(RunState& state) {
     days = daysBetween(kBuildDate, today);
   });
   if (!known || days >= 0) return;
-  state.deleteDays = 0;
+  state.settings.deleteDays = 0;
   consoleLine(state, " ---  WARNING.... The System Clock Contains the Wrong Date      ---");
   consoleLine(state, " ---  TODAY IS NOT  " + today + ",  OLD MESSAGES or USERS won't be deleted  ---");
   consoleLine(state, "");

@@ -12,7 +12,7 @@ namespace purge {
 namespace {
 
 void emit(RunState& state, std::string_view bytes) {
-  if (state.remoteOutput)
+  if (state.output.remote)
     common::putRemote(state.console, bytes);
   else
     common::putText(state.console, bytes);
@@ -27,14 +27,14 @@ std::string twoDigits(int value) {
 }  // namespace
 
 void setOutputMode(RunState& state, std::string_view group1) {
-  state.remoteOutput = hasKeyword(group1, "REMOTE");
-  state.lineEnd = state.remoteOutput ? "\r\n" : "\r";
+  state.output.remote = hasKeyword(group1, "REMOTE");
+  state.output.lineEnd = state.output.remote ? "\r\n" : "\r";
 }
 
 void consoleLine(RunState& state, std::string_view text) {
   guarded(DriverTrap{state}, DriverTrap::output, [&] {
     std::string line(text);
-    line += state.lineEnd;
+    line += state.output.lineEnd;
     emit(state, line);
   });
 }
@@ -44,7 +44,7 @@ void consoleText(RunState& state, std::string_view text) {
 }
 
 std::string backStep(const RunState& state, size_t length) {
-  if (state.remoteOutput) return "\r";
+  if (state.output.remote) return "\r";
   return std::string(length, static_cast<char>(common::kBackStep));
 }
 
@@ -53,17 +53,17 @@ void statusLine(RunState& state, std::string_view text) {
 }
 
 void logLine(RunState& state, std::string_view text) {
-  if (!state.logOpen) return;
+  if (!state.output.logOpen) return;
   // Each line goes to the file at once: a run that is killed keeps its log
   // up to the kill.
   guarded(DriverTrap{state}, DriverTrap::output, [&] {
-    dos::writeLine(state.logFile, text);
-    state.platform->flush(state.logFile.handle);
+    dos::writeLine(state.output.logFile, text);
+    state.platform->flush(state.output.logFile.handle);
   });
 }
 
 void noteInterrupt(RunState& state, PurgedFileState fileState) {
-  if (!state.logOpen) return;
+  if (!state.output.logOpen) return;
   const std::string& name = state.command.fileSpec;
   std::string line;
   switch (fileState) {
@@ -73,7 +73,7 @@ void noteInterrupt(RunState& state, PurgedFileState fileState) {
       break;
     case PurgedFileState::purged: line = "-- Run interrupted:  " + name + "  was purged before it --"; break;
   }
-  guarded(DriverTrap{state}, DriverTrap::output, [&] { state.platform->setInterruptNote(state.logFile.handle, line); });
+  guarded(DriverTrap{state}, DriverTrap::output, [&] { state.platform->setInterruptNote(state.output.logFile.handle, line); });
 }
 
 std::string logTimeStamp(const dos::DateTime& now) {
@@ -88,10 +88,10 @@ std::string logTimeStamp(const dos::DateTime& now) {
 
 void openLog(RunState& state) {
   bool opened = guarded(DriverTrap{state}, DriverTrap::driver, [&] {
-    state.logFile = dos::openTextWriter(*state.platform, kLogFileName, dos::OpenMode::append);
+    state.output.logFile = dos::openTextWriter(*state.platform, kLogFileName, dos::OpenMode::append);
   });
   if (!opened) return;
-  state.logOpen = true;
+  state.output.logOpen = true;
   const Command& command = state.command;
   std::string stamp;
   guarded(DriverTrap{state}, DriverTrap::driver, [&] { stamp = logTimeStamp(state.platform->now()); });
@@ -102,11 +102,11 @@ void openLog(RunState& state) {
 }
 
 void closeLog(RunState& state) {
-  state.logOpen = false;
-  if (state.logFile.handle == 0) return;
+  state.output.logOpen = false;
+  if (state.output.logFile.handle == 0) return;
   guarded(DriverTrap{state}, DriverTrap::run, [&] { state.platform->setInterruptNote(0, {}); });
-  guarded(DriverTrap{state}, DriverTrap::run, [&] { dos::closeTextWriter(state.logFile); });
-  state.logFile = dos::TextWriter{};
+  guarded(DriverTrap{state}, DriverTrap::run, [&] { dos::closeTextWriter(state.output.logFile); });
+  state.output.logFile = dos::TextWriter{};
 }
 
 }  // namespace purge

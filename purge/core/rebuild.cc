@@ -65,13 +65,13 @@ void prepareRebuild(RunState& state, std::string_view dosSpec, int64_t firstMess
   const std::string& group1 = state.command.group1;
   const bool messages = hasKeyword(group1, "MSG:");
   const std::string_view shownName = givenName.empty() ? dosSpec : givenName;
-  state.newFileError = 0;
-  state.newFileCreated = false;
-  if (!guarded(DriverTrap{state}, DriverTrap::output, [&] { state.fileBase = rebuildBase(givenName, dosSpec); })) return;
-  if (rebuildNamesItself(dosSpec, state.fileBase)) {
+  state.files.newFileError = 0;
+  state.files.newFileCreated = false;
+  if (!guarded(DriverTrap{state}, DriverTrap::output, [&] { state.files.fileBase = rebuildBase(givenName, dosSpec); })) return;
+  if (rebuildNamesItself(dosSpec, state.files.fileBase)) {
     // Its backup or new file would be the file itself: deleting the backup or
     // creating the new file would destroy what is being purged.
-    state.abortPurge = true;
+    state.settings.abortPurge = true;
     consoleLine(state, "ABORTING PURGE ... the file  " + std::string(shownName) + "  has the name of its own " +
                            "backup (.old) or new file (.new); rename it before purging");
     consoleLine(state, "");
@@ -80,17 +80,17 @@ void prepareRebuild(RunState& state, std::string_view dosSpec, int64_t firstMess
   }
   // A missing backup is no error; any failure here is passed over.
   guarded(SilentTrap{state}, SilentTrap::rebuild, [&] {
-    std::string backup = state.fileBase + ".old";
+    std::string backup = state.files.fileBase + ".old";
     if (state.platform->exists(backup)) state.platform->remove(backup);
   });
   uint64_t free = freeDiskBytes(state, dosSpec);
-  int64_t length = messages ? state.messageFileBytes : state.usersFileBytes;
+  int64_t length = messages ? state.files.messages.bytes : state.files.users.bytes;
   if (bytesNeededForCopy(length) <= free) {
     buildNewFile(state, firstMessageRecord);
     return;
   }
   if (hasKeyword(group1, "NO")) {
-    state.abortPurge = true;
+    state.settings.abortPurge = true;
     consoleLine(state, "ABORTING PURGE ... " + common::formatInteger(length) +
                            " Bytes free disk space are required to create the file  " + fileBase(shownName) + ".NEW");
     consoleLine(state, "");
@@ -100,7 +100,7 @@ void prepareRebuild(RunState& state, std::string_view dosSpec, int64_t firstMess
   }
   consoleLine(state, "Repacking  " + std::string(shownName) + "  with  PACK in PLACE  mode");
   consoleLine(state, "");
-  state.packInPlace = true;
+  state.settings.packInPlace = true;
   diagnoseWarning(state, std::string(dosSpec),
                   "too little free space for a new copy: packing in place, and no backup is kept");
   noteInterrupt(state, PurgedFileState::changing);
@@ -125,21 +125,21 @@ void clearStaleNewFile(RunState& state, const std::string& name) {
 
 void buildNewFile(RunState& state, int64_t firstMessageRecord) {
   const bool messages = hasKeyword(state.command.group1, "MSG:");
-  dos::RecordFile& purged = messages ? state.messageFile : state.usersFile;
-  const std::string name = state.fileBase + ".new";
+  dos::RecordFile& purged = messages ? state.files.messages.file : state.files.users.file;
+  const std::string name = state.files.fileBase + ".new";
   const Guarded made = guarded(SilentTrap{state}, SilentTrap::rebuild, [&] {
     clearStaleNewFile(state, name);
     // Made afresh, ours alone: no name that appeared in between is reused.
-    state.newFile = dos::openRecordFile(*state.platform, name, kRecordBytes, dos::OpenMode::createNew);
-    state.newFileCreated = true;
+    state.files.newFile = dos::openRecordFile(*state.platform, name, kRecordBytes, dos::OpenMode::createNew);
+    state.files.newFileCreated = true;
     // Locked before it can take the file's place, so that a run starting
     // after the exchange finds the rebuilt file held as well.
-    state.locks.push_back(state.platform->lock(state.newFile.handle));
+    state.files.locks.push_back(state.platform->lock(state.files.newFile.handle));
     // The rebuilt file keeps the permissions, owner and group of the file.
-    state.platform->copyIdentity(purged.handle, state.newFile.handle);
+    state.platform->copyIdentity(purged.handle, state.files.newFile.handle);
   });
   if (!made) {
-    state.newFileError = made.error();
+    state.files.newFileError = made.error();
     return;
   }
   // Other names of the purged file go on naming the old data. Without the
@@ -153,19 +153,19 @@ void buildNewFile(RunState& state, int64_t firstMessageRecord) {
   });
   std::string progress = messages ? "Bldg new MSG file" : "Bldg new USER file";
   consoleText(state, progress + backStep(state, progress.size()));
-  const int64_t count = messages ? firstMessageRecord - 1 : state.usersRecordCount;
+  const int64_t count = messages ? firstMessageRecord - 1 : state.files.usersRecordCount;
   const std::string blanks(kRecordBytes, ' ');
   const Guarded filled = guarded(SilentTrap{state}, SilentTrap::rebuild, [&] {
     for (int64_t r = 1; r <= count; ++r) {
       if (messages)
-        dos::writeRecord(state.newFile, r, dos::readRecord(state.messageFile, r));
+        dos::writeRecord(state.files.newFile, r, dos::readRecord(state.files.messages.file, r));
       else
-        dos::writeRecord(state.newFile, r, blanks);
+        dos::writeRecord(state.files.newFile, r, blanks);
     }
     // Written through now, so a full disk is known before the purge starts.
-    state.platform->flush(state.newFile.handle);
+    state.platform->flush(state.files.newFile.handle);
   });
-  if (!filled) state.newFileError = filled.error();
+  if (!filled) state.files.newFileError = filled.error();
 }
 
 int replaceWithNew(RunState& state, dos::RecordFile& purged, std::string_view dosSpec, std::string_view base) {
@@ -187,8 +187,8 @@ int replaceWithNew(RunState& state, dos::RecordFile& purged, std::string_view do
   // names are on the disk before the backup goes: a power cut at any point
   // leaves the data whole under one of the names.
   const bool done =
-      run([&] { state.platform->sync(state.newFile.handle); }) &&
-         run([&] { dos::closeRecordFile(purged); }) && run([&] { dos::closeRecordFile(state.newFile); }) &&
+      run([&] { state.platform->sync(state.files.newFile.handle); }) &&
+         run([&] { dos::closeRecordFile(purged); }) && run([&] { dos::closeRecordFile(state.files.newFile); }) &&
          run([&] { state.platform->rename(dosSpec, backup); }) &&
          run([&] { state.platform->rename(newName, dosSpec); }) && run(syncFolders) &&
       (!hasKeyword(state.command.group1, "K") || (run([&] { state.platform->remove(backup); }) && run(syncFolders)));
@@ -229,10 +229,10 @@ void endReport(RunState& state, const RebuiltFile& rebuilt) {
 
 template <class Trap>
 void discardNewFile(RunState& state, Trap trap, typename Trap::Location where) {
-  guarded(trap, where, [&] { dos::closeRecordFile(state.newFile); });
-  if (!state.newFileCreated) return;
+  guarded(trap, where, [&] { dos::closeRecordFile(state.files.newFile); });
+  if (!state.files.newFileCreated) return;
   guarded(trap, where, [&] {
-    const std::string name = state.fileBase + ".new";
+    const std::string name = state.files.fileBase + ".new";
     if (state.platform->exists(name)) state.platform->remove(name);
   });
 }
@@ -242,32 +242,32 @@ void reportNotApplied(RunState& state, Trap trap, typename Trap::Location where,
                       const std::string& line) {
   discardNewFile(state, trap, where);
   showReportLine(state, rebuilt, line);
-  diagnoseOutcome(state, rebuilt.name, "purge not applied; the file was left as it was");
+  diagnoseOutcome(state, rebuilt.purged.name, "purge not applied; the file was left as it was");
   endReport(state, rebuilt);
 }
 
 template <class Trap>
 bool exchangeForNew(RunState& state, Trap trap, typename Trap::Location where, const RebuiltFile& rebuilt) {
-  const int exchangeError = replaceWithNew(state, rebuilt.file, rebuilt.dosSpec, state.fileBase);
+  const int exchangeError = replaceWithNew(state, rebuilt.purged.file, rebuilt.purged.dosSpec, state.files.fileBase);
   if (exchangeError == 0) {
     noteInterrupt(state, PurgedFileState::purged);
     return true;
   }
   report(trap, where, exchangeError);
   ExchangeOutcome files;
-  guarded(trap, where, [&] { files = settleFailedExchange(state, rebuilt.dosSpec, state.fileBase); });
+  guarded(trap, where, [&] { files = settleFailedExchange(state, rebuilt.purged.dosSpec, state.files.fileBase); });
   // Only the deletion of the backup failed: the purge is in place.
   if (files.exchanged) return true;
   const std::string why = "-- Purge not applied (exchange error" + common::formatInteger(exchangeError) + "):  ";
   if (files.fileInPlace) {
-    reportNotApplied(state, trap, where, rebuilt, why + rebuilt.name + "  left as it was --");
+    reportNotApplied(state, trap, where, rebuilt, why + rebuilt.purged.name + "  left as it was --");
     return false;
   }
-  const std::string backup = state.fileBase + ".old";
-  const std::string newName = state.fileBase + ".new";
+  const std::string backup = state.files.fileBase + ".old";
+  const std::string newName = state.files.fileBase + ".new";
   const std::string contents(rebuilt.contents);
   showReportLine(state, rebuilt, why + "the " + contents + " are in  " + backup + "  and  " + newName + " --");
-  diagnoseOutcome(state, rebuilt.name,
+  diagnoseOutcome(state, rebuilt.purged.name,
                   "purge not applied; the " + contents + " are in " + state.platform->hostName(backup) + " and " +
                       state.platform->hostName(newName));
   endReport(state, rebuilt);

@@ -88,11 +88,9 @@ ExchangeOutcome settleFailedExchange(RunState& state, std::string_view dosSpec, 
 // The file a purge rebuilds, as the exchange and the reports of a purge
 // that is not applied need it.
 struct RebuiltFile {
-  dos::RecordFile& file;       // the purged file, open
-  const std::string& name;     // as given: the screen, the log, standard error
-  const std::string& dosSpec;  // with its symbolic links followed: every operation
-  std::string_view contents;   // "messages", "users": what a part exchange leaves in two files
-  bool spacedReport;           // a blank line before the report and one after it (the user purge)
+  CommandFile& purged;
+  std::string_view contents;  // "messages", "users": what a part exchange leaves in two files
+  bool spacedReport;          // a blank line before the report and one after it (the user purge)
 };
 
 // The following report their own failures to the purge's trap, at `where`:

@@ -2,9 +2,10 @@
 //
 // A run takes one Command from its command tail, or many from a control file,
 // and carries out each in turn. Everything that lives longer than one step is
-// here: the Command and its pieces, the run flags, the output mode, the files
-// by their host numbers (1 message file, 2 control file or new file, 3 log,
-// 5 users file), and the exclusion lists, which last for the whole run.
+// here, in a few records by owner: the Command and its groups (which the
+// purges read their options from), the run's flags, the output, the
+// Command's files, the settings a purge shares with the driver, and the
+// exclusion lists, which last for the whole run.
 #pragma once
 
 #include <cstdint>
@@ -52,53 +53,69 @@ struct ExclusionLists {
   std::string lastNamesFile, lastNumbersFile, lastNamesList, lastNumbersList;
 };
 
+// Where the run's texts go: the console (screen or remote) and the log.
+struct Output {
+  bool remote = false;         // option REMOTE: every character through the console device
+  std::string lineEnd = "\r";  // "\r\n" in remote output
+  bool logOpen = false;
+  dos::TextWriter logFile;     // "b-sweep.log", appending
+  bool inErrorTrap = false;    // the trap is reporting; failures of its own output pass
+};
+
+// What the run has come to so far.
+struct RunFlags {
+  bool showUsage = false;
+  bool commandFailed = false;  // the Command being run stops
+  // Some Command reported an error, was not applied or was stopped: the run
+  // ends with status 1 (2 when only the usage text was called for).
+  bool runFailed = false;
+};
+
+// A file a Command purges, compares with or updates.
+struct CommandFile {
+  std::string name;  // as given: the screen texts; keeps its value between Commands
+  // What every file operation of the Command uses: the name with symbolic
+  // links followed, so that a linked file is rebuilt beside its target and
+  // the link keeps leading to it.
+  std::string dosSpec;
+  dos::RecordFile file;  // open while the Command runs
+  int64_t bytes = 0;     // its length when opened
+};
+
+// The Command's files; all closed when it ends.
+struct CommandFiles {
+  CommandFile messages;
+  CommandFile users;
+  int16_t usersRecordCount = 0;  // the users file's slots
+  dos::RecordFile newFile;       // fileBase + ".new"
+  std::string fileBase;          // the purged file's file specification up to its first "."
+  int newFileError = 0;          // DOS error number that stopped buildNewFile; 0 when built
+  bool newFileCreated = false;   // this Command created fileBase + ".new" (only then may it delete it)
+  // Locks on the Command's files (the purged file, the file it compares with
+  // or updates, the new file), held until its files are closed.
+  std::vector<int> locks;
+};
+
+// Settings a purge shares with the driver, one Command long.
+struct PurgeSettings {
+  int16_t deleteDays = 0;  // 0: no purge by age
+  bool packInPlace = false;
+  bool abortPurge = false;
+  bool exclusionsDisabled = false;  // the message purge's exclusion clauses, after an error in one
+};
+
 struct RunState {
   dos::Platform* platform = nullptr;
   common::Console console;
 
-  // Commands.
   std::string commandTail;  // as received: capitals, leading blanks removed
   std::vector<CommandEntry> commandList;
   Command command;  // the Command being run
-  bool showUsage = false;
-  bool commandFailed = false;
-  // Some Command reported an error, was not applied or was stopped: the run
-  // ends with status 1 (2 when only the usage text was called for).
-  bool runFailed = false;
 
-  // Output.
-  bool remoteOutput = false;
-  std::string lineEnd = "\r";  // "\r\n" in remote output
-  bool logOpen = false;
-  dos::TextWriter logFile;  // file 3, "b-sweep.log", appending
-  bool inErrorTrap = false;  // the trap is reporting; failures of its own output pass
-
-  // Host files of the current Command; all closed when it ends.
-  std::string messageFileName, usersFileName;  // keep their values between Commands
-  // The specifications every file operation of the Command uses: the names
-  // above with symbolic links followed, so that a linked file is rebuilt
-  // beside its target and the link keeps leading to it. The names as given
-  // stay in the screen texts.
-  std::string messageFileSpec, usersFileSpec;
-  dos::RecordFile messageFile;  // file 1
-  dos::RecordFile newFile;      // file 2: fileBase + ".new"
-  dos::RecordFile usersFile;    // file 5
-  // Locks on the Command's files (the purged file, the file it compares with
-  // or updates, the new file), held until its files are closed.
-  std::vector<int> locks;
-  int64_t messageFileBytes = 0;
-  int64_t usersFileBytes = 0;
-  int16_t usersRecordCount = 0;
-
-  // Settings a purge shares with the driver, one Command long.
-  int16_t deleteDays = 0;   // 0: no purge by age
-  bool packInPlace = false;
-  bool abortPurge = false;
-  bool exclusionsDisabled = false;  // the message purge's exclusion clauses, after an error in one
-  std::string fileBase;     // the purged file's file specification up to its first "."
-  int newFileError = 0;     // DOS error number that stopped buildNewFile; 0 when built
-  bool newFileCreated = false;  // this Command created fileBase + ".new" (only then may it delete it)
-
+  RunFlags flags;
+  Output output;
+  CommandFiles files;
+  PurgeSettings settings;
   // Run-wide: the exclusion lists only grow from Command to Command.
   ExclusionLists exclusions;
 };

@@ -11,9 +11,9 @@ namespace purge {
 std::string trapMessage(const RunState& state, int errorNumber, DriverTrap::Location location) {
   const Command& command = state.command;
   if (location == DriverTrap::openMessages && hasKeyword(command.group1, "MSG:"))
-    return "The file  " + state.messageFileName + "  not found";
+    return "The file  " + state.files.messages.name + "  not found";
   if (location == DriverTrap::openUsers && hasKeyword(command.group1, "USR:"))
-    return "The file  " + state.usersFileName + "  not found";
+    return "The file  " + state.files.users.name + "  not found";
   if (location == DriverTrap::openControl)
     return "BX-SWEEP CONTROL file  " + command.fileSpec + "  not found";
   switch (errorNumber) {
@@ -38,8 +38,8 @@ std::string fileOfLocation(const RunState& state, DriverTrap::Location location)
   switch (location) {
     case DriverTrap::openControl:
     case DriverTrap::readControl: return state.command.fileSpec;
-    case DriverTrap::openMessages: return state.messageFileName;
-    case DriverTrap::openUsers: return state.usersFileName;
+    case DriverTrap::openMessages: return state.files.messages.name;
+    case DriverTrap::openUsers: return state.files.users.name;
     default: return state.command.fileSpec;
   }
 }
@@ -47,12 +47,12 @@ std::string fileOfLocation(const RunState& state, DriverTrap::Location location)
 void driverTrap(RunState& state, int errorNumber, DriverTrap::Location location, const dos::DosError* cause) {
   // The trap writes through consoleLine and logLine, which report their own
   // failures here; those are passed over rather than reported without end.
-  if (state.inErrorTrap) return;
+  if (state.output.inErrorTrap) return;
   if (location == DriverTrap::userLookupRead && errorNumber == dos::kBadRecordNumber) return;
   diagnoseFailure(state, errorNumber, cause, fileOfLocation(state, location));
-  state.inErrorTrap = true;
+  state.output.inErrorTrap = true;
   Command& command = state.command;
-  state.showUsage = true;
+  state.flags.showUsage = true;
   consoleLine(state, "");
   if (location == DriverTrap::openMessages && hasKeyword(command.group1, "USR:")) {
     command.group3.clear();
@@ -61,13 +61,13 @@ void driverTrap(RunState& state, int errorNumber, DriverTrap::Location location,
     command.group3.clear();
     consoleLine(state, "User file compare .. Improper command format or file not found");
   } else {
-    state.commandFailed = true;
+    state.flags.commandFailed = true;
     std::string message = trapMessage(state, errorNumber, location);
-    if (state.logOpen) logLine(state, message);
+    if (state.output.logOpen) logLine(state, message);
     consoleLine(state, message);
     consoleLine(state, "");
   }
-  state.inErrorTrap = false;
+  state.output.inErrorTrap = false;
 }
 
 void messageReport(RunState& state, int errorNumber, MessageTrap::Location location) {
@@ -85,8 +85,8 @@ void messageReport(RunState& state, int errorNumber, MessageTrap::Location locat
     case MessageTrap::numbersFileOpen:
     case MessageTrap::namesListText:
     case MessageTrap::numbersListText:
-      state.deleteDays = 0;
-      state.exclusionsDisabled = true;
+      state.settings.deleteDays = 0;
+      state.settings.exclusionsDisabled = true;
       consoleLine(state, "EXCLUSION & OLD MAIL COMMANDS have been disabled.");
       break;
     default:
@@ -129,7 +129,7 @@ void messageReport(RunState& state, int errorNumber, MessageTrap::Location locat
 }  // namespace
 
 void diagnoseFailure(RunState& state, int errorNumber, const dos::DosError* cause, const std::string& fallbackSpec) {
-  state.runFailed = true;
+  state.flags.runFailed = true;
   const std::string dosSpec = cause != nullptr && !cause->dosSpec.empty() ? cause->dosSpec : fallbackSpec;
   const std::string reason = cause != nullptr ? common::errorReason(*cause) : common::errorReason(errorNumber);
   state.platform->writeDiagnostic(
@@ -137,7 +137,7 @@ void diagnoseFailure(RunState& state, int errorNumber, const dos::DosError* caus
 }
 
 void diagnoseOutcome(RunState& state, const std::string& dosSpec, const std::string& text) {
-  state.runFailed = true;
+  state.flags.runFailed = true;
   std::string line(kProgramName);
   line += ": ";
   if (const std::string path = hostPathOf(state, dosSpec); !path.empty()) line += path + ": ";
@@ -153,14 +153,14 @@ void report(DriverTrap trap, DriverTrap::Location where, int errorNumber, const 
 }
 
 void report(MessageTrap trap, MessageTrap::Location where, int errorNumber, const dos::DosError* cause) {
-  diagnoseFailure(trap.state, errorNumber, cause, trap.state.messageFileName);
+  diagnoseFailure(trap.state, errorNumber, cause, trap.state.files.messages.name);
   messageReport(trap.state, errorNumber, where);
 }
 
 void report(SilentTrap trap, SilentTrap::Location where, int errorNumber, const dos::DosError* cause) {
   // Failures of the rebuild and of the user purge pass without a message on
   // the screen; the caller still hears of them.
-  if (where == SilentTrap::passedOver || trap.state.inErrorTrap) return;
+  if (where == SilentTrap::passedOver || trap.state.output.inErrorTrap) return;
   diagnoseFailure(trap.state, errorNumber, cause, trap.state.command.fileSpec);
 }
 

@@ -90,7 +90,7 @@ void fileClause(RunState& state, std::string_view group2, const FileClause& clau
   const MessageTrap::Location readLocation = clause.readLocation;
   std::string text;
   guarded(MessageTrap{state}, clause.textLocation, [&] { text = clauseText(group2, clause.key, clause.closing); });
-  if (state.exclusionsDisabled) return;
+  if (state.settings.exclusionsDisabled) return;
   std::string& last = clause.names ? lists.lastNamesFile : lists.lastNumbersFile;
   if (text == last) return;
 
@@ -140,7 +140,7 @@ void namesListClause(RunState& state, std::string_view group2) {
   ExclusionLists& lists = state.exclusions;
   std::string text;
   guarded(MessageTrap{state}, MessageTrap::namesListText, [&] { text = clauseText(group2, "L$", '$'); });
-  if (state.exclusionsDisabled || text == lists.lastNamesList) return;
+  if (state.settings.exclusionsDisabled || text == lists.lastNamesList) return;
 
   // A piece of blanks is a name too (31 blanks: messages from no one).
   const size_t first = lists.excludedNames.size();
@@ -161,7 +161,7 @@ void numbersListClause(RunState& state, std::string_view group2) {
   ExclusionLists& lists = state.exclusions;
   std::string text;
   guarded(MessageTrap{state}, MessageTrap::numbersListText, [&] { text = clauseText(group2, "L#", '#'); });
-  if (state.exclusionsDisabled || text == lists.lastNumbersList) return;
+  if (state.settings.exclusionsDisabled || text == lists.lastNumbersList) return;
 
   // Unlike a numbers file, a list takes only numbers above 0: an empty or
   // non-numeric piece reads 0 and is dropped.
@@ -218,7 +218,7 @@ bool isExcludedByName(RunState& state, MessagePurge& purge, std::string_view hea
   const std::vector<std::string>& names = state.exclusions.excludedNames;
   if (names.empty()) return false;
   const std::string_view sender = fieldText(header, kSenderField);
-  if (hasKeyword(purge.group2, "CHR$(")) {
+  if (hasKeyword(state.command.group2, "CHR$(")) {
     // Only a message from a listed name whose subject starts with the
     // special character is protected; the addressee does not count.
     const std::string_view subjectFirst = fieldText(header, kSubjectFirstField);

@@ -61,7 +61,7 @@ bool passStep(RunState& state, MessagePurge& purge, Fn&& fn) {
 }
 
 bool readInput(RunState& state, MessagePurge& purge, int64_t number, std::string& record) {
-  return passStep(state, purge, [&] { record = dos::readRecord(state.messageFile, number); });
+  return passStep(state, purge, [&] { record = dos::readRecord(state.files.messages.file, number); });
 }
 
 std::string_view slotBytes(const MessagePurge& purge, int slot) {
@@ -103,9 +103,9 @@ const std::string& blankRecord() {
 template <class Record>
 bool writeRun(RunState& state, MessagePurge& purge, int64_t first, int64_t count, Record&& record) {
   for (int64_t k = 0; k < count; ++k) {
-    if (!passStep(state, purge, [&] { dos::writeRecord(state.messageFile, first + k, record(k)); })) return false;
+    if (!passStep(state, purge, [&] { dos::writeRecord(state.files.messages.file, first + k, record(k)); })) return false;
   }
-  return passStep(state, purge, [&] { state.platform->flush(state.messageFile.handle); });
+  return passStep(state, purge, [&] { state.platform->flush(state.files.messages.file.handle); });
 }
 
 bool writeBlanks(RunState& state, MessagePurge& purge, int64_t from, int64_t to) {
@@ -134,12 +134,12 @@ bool keepStageRecords(RunState& state, MessagePurge& purge, int64_t count) {
 // staged copy (false).
 bool writeStaged(RunState& state, MessagePurge& purge, int64_t k, std::string_view bytes, bool last) {
   const Guarded written = guarded(SilentTrap{state}, SilentTrap::passedOver, [&] {
-    dos::writeRecord(state.messageFile, purge.stageStart + k, bytes);
-    if (last) state.platform->flush(state.messageFile.handle);
+    dos::writeRecord(state.files.messages.file, purge.stageStart + k, bytes);
+    if (last) state.platform->flush(state.files.messages.file.handle);
   });
   if (written) return true;
   const dos::DosError& error = *written.failure;
-  common::reportWarning(*state.platform, "bx-sweep", state.platform->hostName(state.messageFileName),
+  common::reportWarning(*state.platform, "bx-sweep", state.platform->hostName(state.files.messages.name),
                         "free records past the messages cannot be written (" + common::errorReason(error) +
                             ", DOS error " + std::to_string(error.number) +
                             "); messages are packed without a staged copy");
@@ -147,10 +147,10 @@ bool writeStaged(RunState& state, MessagePurge& purge, int64_t k, std::string_vi
   guarded(SilentTrap{state}, SilentTrap::passedOver, [&] {
     const int64_t count = static_cast<int64_t>(purge.stagedOriginals.size() / kMessageRecordBytes);
     for (int64_t r = 0; r < count; ++r)
-      dos::writeRecord(state.messageFile, purge.stageStart + r,
+      dos::writeRecord(state.files.messages.file, purge.stageStart + r,
                        std::string_view(purge.stagedOriginals).substr(static_cast<size_t>(r) * kMessageRecordBytes,
                                                                       kMessageRecordBytes));
-    state.platform->flush(state.messageFile.handle);
+    state.platform->flush(state.files.messages.file.handle);
   });
   purge.stagedOriginals.clear();
   purge.stageRoom = 0;
@@ -160,7 +160,7 @@ bool writeStaged(RunState& state, MessagePurge& purge, int64_t k, std::string_vi
 // The control record's nextFreeRecord takes the staged copy of `count`
 // records into the area.
 bool takeStagedIntoArea(RunState& state, MessagePurge& purge, int64_t count) {
-  if (!passStep(state, purge, [&] { purge.areaControl = dos::readRecord(state.messageFile, 1); })) return false;
+  if (!passStep(state, purge, [&] { purge.areaControl = dos::readRecord(state.files.messages.file, 1); })) return false;
   std::string control = purge.areaControl;
   putCount(control, kNextFreeRecordField, purge.stageStart + count);
   return writeOne(state, purge, 1, control);
@@ -336,7 +336,7 @@ bool moveBatch(RunState& state, MessagePurge& purge) {
 
 void writeBuffer(RunState& state, MessagePurge& purge) {
   consoleText(state, std::string(kWritingBuffer) + backStep(state, kWritingBuffer.size()));
-  if (state.packInPlace) {
+  if (state.settings.packInPlace) {
     if (!moveBatch(state, purge)) return;
   } else {
     dos::RecordFile& out = *purge.outFile;
@@ -371,13 +371,13 @@ void putInBuffer(MessagePurge& purge, std::string_view record, int64_t source, i
 // message that fits the free slots goes in whole; a longer one than the
 // buffer holds streams through it in pieces of 127 records, in order.
 void keepMessage(RunState& state, MessagePurge& purge, const std::string& header, const Header& fields) {
-  consoleLine(state, shownNumber(header) + (state.packInPlace ? " Retained..." : " Copied..."));
+  consoleLine(state, shownNumber(header) + (state.settings.packInPlace ? " Retained..." : " Copied..."));
   const int64_t count = fields.recordCount;
   const bool fitsFreeSlots = kCopyBufferSlots + 1 - purge.bufferNext >= count;
   if (!fitsFreeSlots && (count <= kCopyBufferSlots || purge.bufferNext > 1)) writeBuffer(state, purge);
   if (purge.passFailed) return;
   const bool streamed = count > kCopyBufferSlots;
-  if (state.packInPlace && streamed && !prepareStream(state, purge, header, count)) return;
+  if (state.settings.packInPlace && streamed && !prepareStream(state, purge, header, count)) return;
   std::string record = header;
   for (int64_t k = 0; k < count && !purge.passFailed; ++k) {
     if (purge.bufferNext > kCopyBufferSlots) {
@@ -410,18 +410,18 @@ bool keepDecision(RunState& state, MessagePurge& purge, const std::string& heade
   }
   if (isExcludedByNumber(state, purge, header)) return true;
   if (isExcludedByName(state, purge, header)) return true;
-  if (state.deleteDays > 0) {
+  if (state.settings.deleteDays > 0) {
     int32_t age = daysBetween(messageDate(header), purge.today);
-    purge.purgeReason = "   msg is over" + formatInteger(state.deleteDays) + " days old";
-    if (state.deleteDays < age) return false;
+    purge.purgeReason = "   msg is over" + formatInteger(state.settings.deleteDays) + " days old";
+    if (state.settings.deleteDays < age) return false;
   }
-  if (purge.group3.empty()) return true;
-  return checkNames(state, purge, header, purge.group3);
+  if (state.command.group3.empty()) return true;
+  return checkNames(state, purge, header, state.command.group3);
 }
 
 // The message file as the rebuild's exchange and reports need it.
 RebuiltFile messagesRebuilt(RunState& state) {
-  return {state.messageFile, state.messageFileName, state.messageFileSpec, "messages", false};
+  return {state.files.messages, "messages", false};
 }
 
 void reportNotApplied(RunState& state, const std::string& line) {
@@ -429,15 +429,15 @@ void reportNotApplied(RunState& state, const std::string& line) {
 }
 
 void reportPassFailure(RunState& state) {
-  if (state.packInPlace) {
-    const std::string line = "-- Purge stopped:  " + state.messageFileName + "  left part-packed --";
+  if (state.settings.packInPlace) {
+    const std::string line = "-- Purge stopped:  " + state.files.messages.name + "  left part-packed --";
     consoleLine(state, line);
     logLine(state, line);
     consoleLine(state, "");
-    diagnoseOutcome(state, state.messageFileName, "purge stopped; the file was left part-packed");
+    diagnoseOutcome(state, state.files.messages.name, "purge stopped; the file was left part-packed");
     return;
   }
-  reportNotApplied(state, "-- Purge not applied:  " + state.messageFileName + "  left as it was --");
+  reportNotApplied(state, "-- Purge not applied:  " + state.files.messages.name + "  left as it was --");
 }
 
 void showSummary(RunState& state, MessagePurge& purge) {
@@ -464,7 +464,7 @@ void purgePass(RunState& state, MessagePurge& purge) {
   // file; a message whose count runs past that end counts as damaged.
   int64_t areaEnd = c.nextFreeRecord;
   guarded(MessageTrap{state}, MessageTrap::run, [&] {
-    int64_t fileRecords = static_cast<int64_t>((dos::fileBytes(state.messageFile) + kMessageRecordBytes - 1) /
+    int64_t fileRecords = static_cast<int64_t>((dos::fileBytes(state.files.messages.file) + kMessageRecordBytes - 1) /
                                                kMessageRecordBytes);
     areaEnd = std::min(areaEnd, fileRecords + 1);
   });
@@ -475,18 +475,18 @@ void purgePass(RunState& state, MessagePurge& purge) {
   purge.stageStart = areaEnd;
   purge.stageRoom = 0;
   purge.streamStaged = false;
-  if (state.packInPlace && areaEnd == c.nextFreeRecord) {
+  if (state.settings.packInPlace && areaEnd == c.nextFreeRecord) {
     // Free records that a staged copy may stand in: whole ones, up to the
     // records the file is laid out for.
     guarded(MessageTrap{state}, MessageTrap::run, [&] {
-      const int64_t wholeRecords = static_cast<int64_t>(dos::fileBytes(state.messageFile) / kMessageRecordBytes);
+      const int64_t wholeRecords = static_cast<int64_t>(dos::fileBytes(state.files.messages.file) / kMessageRecordBytes);
       purge.stageRoom = std::max<int64_t>(0, std::min<int64_t>(wholeRecords, c.totalRecords) - areaEnd + 1);
     });
   }
 
   std::string record;
-  if (state.deleteDays == 0 && exclusionsEmpty(state.exclusions) && purge.group3.empty() &&
-      state.packInPlace) {
+  if (state.settings.deleteDays == 0 && exclusionsEmpty(state.exclusions) && state.command.group3.empty() &&
+      state.settings.packInPlace) {
     // The unbroken run of active messages at the front stays where it is.
     while (purge.inRecord < areaEnd) {
       if (!readInput(state, purge, purge.inRecord, record)) break;
@@ -528,14 +528,14 @@ void purgePass(RunState& state, MessagePurge& purge) {
     reportPassFailure(state);
     return;
   }
-  if (state.packInPlace) consoleLine(state, "");
+  if (state.settings.packInPlace) consoleLine(state, "");
   consoleText(state, std::string(kWorking) + backStep(state, kWorking.size()));
 
   dos::RecordFile& out = *purge.outFile;
   const std::string blanks(kMessageRecordBytes, ' ');
-  const int64_t lastBlank = state.packInPlace ? areaEnd - 1 : c.totalRecords;
+  const int64_t lastBlank = state.settings.packInPlace ? areaEnd - 1 : c.totalRecords;
   // Packing in place has blanked the records behind the last batch already.
-  const int64_t firstBlank = state.packInPlace ? std::max(purge.outRecord, purge.blankedUpTo) : purge.outRecord;
+  const int64_t firstBlank = state.settings.packInPlace ? std::max(purge.outRecord, purge.blankedUpTo) : purge.outRecord;
   for (int64_t r = firstBlank; r <= lastBlank; ++r) {
     if (!passStep(state, purge, [&] { dos::writeRecord(out, r, blanks); })) break;
   }
@@ -545,7 +545,7 @@ void purgePass(RunState& state, MessagePurge& purge) {
       putCount(control, kNextFreeRecordField, purge.outRecord);
       dos::writeRecord(out, 1, control);
       // The packed file is on the disk before the pass says it is done.
-      if (state.packInPlace)
+      if (state.settings.packInPlace)
         state.platform->sync(out.handle);
       else
         state.platform->flush(out.handle);
@@ -555,7 +555,7 @@ void purgePass(RunState& state, MessagePurge& purge) {
     reportPassFailure(state);
     return;
   }
-  if (!state.packInPlace && !exchangeForNew(state, MessageTrap{state}, MessageTrap::run, messagesRebuilt(state)))
+  if (!state.settings.packInPlace && !exchangeForNew(state, MessageTrap{state}, MessageTrap::run, messagesRebuilt(state)))
     return;
   showSummary(state, purge);
 }
@@ -577,31 +577,29 @@ std::string summaryLine(const MessagePurge& purge) {
 }
 
 void readControl(RunState& state, MessagePurge& purge) {
-  purge.controlRecord = dos::readRecord(state.messageFile, 1);
+  purge.controlRecord = dos::readRecord(state.files.messages.file, 1);
   purge.control = readControlCounts(purge.controlRecord);
 }
 
-void purgeMessages(RunState& state, const std::string& group1, const std::string& group2,
-                   const std::string& group3) {
+void purgeMessages(RunState& state) {
+  const std::string& group1 = state.command.group1;
+  const std::string& group2 = state.command.group2;
   MessagePurge purge;
-  state.exclusionsDisabled = false;
-  purge.group1 = group1;
-  purge.group2 = group2;
-  purge.group3 = group3;
+  state.settings.exclusionsDisabled = false;
   auto run = [&](auto&& fn) { return guarded(MessageTrap{state}, MessageTrap::run, fn); };
 
   run([&] { readControl(state, purge); });
   const ControlCounts& c = purge.control;
 
-  state.abortPurge = false;
-  state.deleteDays = 0;
-  state.packInPlace = false;
+  state.settings.abortPurge = false;
+  state.settings.deleteDays = 0;
+  state.settings.packInPlace = false;
   run([&] { purge.specialChar = keywordValue(group2, "CHR$(", 3); });
 
-  const std::string banner = "Purging  " + state.messageFileName + "  with  B-SWEEP v3.1  compiled  " +
+  const std::string banner = "Purging  " + state.files.messages.name + "  with  B-SWEEP v3.1  compiled  " +
                              std::string(kBuildDate);
   consoleLine(state, banner);
-  if (!state.remoteOutput) statusLine(state, banner);
+  if (!state.output.remote) statusLine(state, banner);
   consoleLine(state, "");
 
   if (c.firstMessageRecord < 2 || c.nextFreeRecord < c.firstMessageRecord) {
@@ -611,16 +609,16 @@ void purgeMessages(RunState& state, const std::string& group1, const std::string
     const std::string count = c.firstMessageRecord < 2 ? "first message record" + formatInteger(c.firstMessageRecord)
                                                        : "next free record" + formatInteger(c.nextFreeRecord);
     const std::string line =
-        "-- Control record of  " + state.messageFileName + "  is damaged (" + count + "): purge not run --";
+        "-- Control record of  " + state.files.messages.name + "  is damaged (" + count + "): purge not run --";
     consoleLine(state, line);
     logLine(state, line);
     consoleLine(state, "");
-    diagnoseOutcome(state, state.messageFileName, "purge not run: the control record is damaged");
+    diagnoseOutcome(state, state.files.messages.name, "purge not run: the control record is damaged");
     return;
   }
 
-  run([&] { state.abortPurge = hasKeyword(group1, "ABORT"); });
-  run([&] { state.deleteDays = keywordValue(group1, "DELD", kMessageDaysWidth); });
+  run([&] { state.settings.abortPurge = hasKeyword(group1, "ABORT"); });
+  run([&] { state.settings.deleteDays = keywordValue(group1, "DELD", kMessageDaysWidth); });
   run([&] {
     for (std::string_view word : {"SCAN", "DELM", "DELE", "EXPM", "EXPN", "EXPR", "RCVR"})
       if (hasKeyword(group1, word)) purge.scanRequested = true;
@@ -633,29 +631,29 @@ void purgeMessages(RunState& state, const std::string& group1, const std::string
     purge.expandRecords = hasKeyword(group1, "EXPR");
     purge.newTotalRecords = keywordValue(group1, "EXPR", 5);
   });
-  run([&] { state.packInPlace = hasKeyword(group1, "PIP"); });
+  run([&] { state.settings.packInPlace = hasKeyword(group1, "PIP"); });
   run([&] { purge.recoverKilled = hasKeyword(group1, "RCVR"); });
 
   // Steps that write into the message file itself.
-  if (state.packInPlace || purge.expandMessages || purge.expandRecords || purge.recoverKilled ||
-      (hasKeyword(group1, "IN") && !state.abortPurge))
+  if (state.settings.packInPlace || purge.expandMessages || purge.expandRecords || purge.recoverKilled ||
+      (hasKeyword(group1, "IN") && !state.settings.abortPurge))
     noteInterrupt(state, PurgedFileState::changing);
   if (purge.scanRequested) scanReport(state, purge);
   if (purge.expandMessages) expandMessageLimit(state, purge);
   if (purge.expandRecords) expandRecordLimit(state, purge);
   if (purge.recoverKilled && purge.killedCount > 0) recoverKilled(state, purge);
-  if (state.deleteDays > 0) checkClock(state);
+  if (state.settings.deleteDays > 0) checkClock(state);
   loadExclusions(state, group2);
-  if (!state.packInPlace)
-    prepareRebuild(state, state.messageFileSpec, c.firstMessageRecord, state.messageFileName);
-  purge.outFile = state.packInPlace ? &state.messageFile : &state.newFile;
-  if (hasKeyword(group1, "IN") && !state.abortPurge) reinitNodes(state, purge);
+  if (!state.settings.packInPlace)
+    prepareRebuild(state, state.files.messages.dosSpec, c.firstMessageRecord, state.files.messages.name);
+  purge.outFile = state.settings.packInPlace ? &state.files.messages.file : &state.files.newFile;
+  if (hasKeyword(group1, "IN") && !state.settings.abortPurge) reinitNodes(state, purge);
   purge.inRecord = c.firstMessageRecord;
   purge.retainedCount = 0;
-  if (state.abortPurge) return;
-  if (!state.packInPlace && state.newFileError != 0) {
-    reportNotApplied(state, "-- Purge not applied (new file error" + formatInteger(state.newFileError) + "):  " +
-                         state.messageFileName + "  left as it was --");
+  if (state.settings.abortPurge) return;
+  if (!state.settings.packInPlace && state.files.newFileError != 0) {
+    reportNotApplied(state, "-- Purge not applied (new file error" + formatInteger(state.files.newFileError) + "):  " +
+                         state.files.messages.name + "  left as it was --");
     return;
   }
   purgePass(state, purge);

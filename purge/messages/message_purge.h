@@ -29,7 +29,6 @@ struct ScanEntry {
 };
 
 struct MessagePurge {
-  std::string group1, group2, group3;
   ControlCounts control;
   std::string controlRecord;  // record 1 as last read by readControl
 
@@ -83,11 +82,11 @@ struct MessagePurge {
   int64_t streamDest = 0;       // its new header record
 };
 
-// Carries out a "MSG:" Command on the message file open as file 1 (and the
-// users file as file 5 when group3 names one). Every error of its own steps
+// Carries out the "MSG:" Command of the run state, with the groups of its
+// Command, on the message file open (and the users file when group3 names
+// one). Every error of its own steps
 // goes to the message purge's trap; the run always goes on to its end.
-void purgeMessages(RunState& state, const std::string& group1, const std::string& group2,
-                   const std::string& group3);
+void purgeMessages(RunState& state);
 
 // Reads record 1 of file 1 into purge.controlRecord and its four counts.
 void readControl(RunState& state, MessagePurge& purge);

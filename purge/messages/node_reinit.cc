@@ -20,21 +20,21 @@ void reinitNodes(RunState& state, MessagePurge& purge) {
   // The new file already holds copies of the old node records; it takes the
   // images too, or the purged file would come out with the old ones while
   // only the backup got the fresh ones.
-  const bool toNewFile = !state.packInPlace && state.newFile.handle != 0;
+  const bool toNewFile = !state.settings.packInPlace && state.files.newFile.handle != 0;
   for (int64_t r = 2; r < purge.control.firstMessageRecord; ++r) {
     // Flushed at once, so that a failure belongs to this record's line.
     bool written = guarded(DriverTrap{state}, DriverTrap::driver, [&] {
-      dos::writeRecord(state.messageFile, r, image);
-      state.platform->flush(state.messageFile.handle);
+      dos::writeRecord(state.files.messages.file, r, image);
+      state.platform->flush(state.files.messages.file.handle);
     });
     if (toNewFile) {
       // The new file's own failures surface when it is written out; one
       // here means it cannot be trusted, so the purge will not apply it.
       // It is reported by its number alone, under the Command's file.
       const Guarded copied =
-          guarded(SilentTrap{state}, SilentTrap::passedOver, [&] { dos::writeRecord(state.newFile, r, image); });
+          guarded(SilentTrap{state}, SilentTrap::passedOver, [&] { dos::writeRecord(state.files.newFile, r, image); });
       if (!copied) {
-        state.newFileError = copied.error();
+        state.files.newFileError = copied.error();
         report(DriverTrap{state}, DriverTrap::driver, copied.error());
         written = false;
       }
@@ -43,7 +43,7 @@ void reinitNodes(RunState& state, MessagePurge& purge) {
   }
   // The images are on the disk before the purge goes on.
   if (purge.control.firstMessageRecord > 2)
-    guarded(DriverTrap{state}, DriverTrap::driver, [&] { state.platform->sync(state.messageFile.handle); });
+    guarded(DriverTrap{state}, DriverTrap::driver, [&] { state.platform->sync(state.files.messages.file.handle); });
   consoleLine(state, "");
 }
 

@@ -28,15 +28,15 @@ bool rereadControl(RunState& state, MessagePurge& purge) {
 // Writes a record of file 1 and makes sure it reached the disk, so that a
 // failure is reported by the step that caused it, not by a later one.
 void writeThrough(RunState& state, int64_t number, std::string_view bytes) {
-  dos::writeRecord(state.messageFile, number, bytes);
-  state.platform->flush(state.messageFile.handle);
+  dos::writeRecord(state.files.messages.file, number, bytes);
+  state.platform->flush(state.files.messages.file.handle);
 }
 
 // The same for the last write of a step: the file is on the disk before the
 // step tells of it.
 void writeDurably(RunState& state, int64_t number, std::string_view bytes) {
-  dos::writeRecord(state.messageFile, number, bytes);
-  state.platform->sync(state.messageFile.handle);
+  dos::writeRecord(state.files.messages.file, number, bytes);
+  state.platform->sync(state.files.messages.file.handle);
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ void scanReport(RunState& state, MessagePurge& purge) {
   while (purge.inRecord < c.nextFreeRecord) {
     // A record that cannot be read ends the walk; the report covers what
     // was found before it.
-    if (!guarded(MessageTrap{state}, MessageTrap::run, [&] { record = dos::readRecord(state.messageFile, purge.inRecord); }))
+    if (!guarded(MessageTrap{state}, MessageTrap::run, [&] { record = dos::readRecord(state.files.messages.file, purge.inRecord); }))
       break;
     bool valid = false;
     ScanEntry entry;
@@ -126,14 +126,14 @@ void expandRecordLimit(RunState& state, MessagePurge& purge) {
   int64_t total = purge.newTotalRecords;
   const bool grown = guarded(MessageTrap{state}, MessageTrap::run, [&] {
     for (int64_t r = firstAdded; r <= purge.newTotalRecords; ++r)
-      dos::writeRecord(state.messageFile, r, purge.controlRecord);
-    state.platform->flush(state.messageFile.handle);
+      dos::writeRecord(state.files.messages.file, r, purge.controlRecord);
+    state.platform->flush(state.files.messages.file.handle);
   });
   if (!grown) {
     // The file ends where the disk gave out: the limit says what is there.
     int64_t reached = 0;
     guarded(MessageTrap{state}, MessageTrap::run, [&] {
-      reached = static_cast<int64_t>(dos::fileBytes(state.messageFile) / kMessageRecordBytes);
+      reached = static_cast<int64_t>(dos::fileBytes(state.files.messages.file) / kMessageRecordBytes);
     });
     if (reached <= c.totalRecords) return;
     total = std::min(total, reached);
@@ -153,7 +153,7 @@ void recoverKilled(RunState& state, MessagePurge& purge) {
     std::string header;
     // A header that cannot be read is not written back: the buffer would
     // hold another record.
-    if (!guarded(MessageTrap{state}, MessageTrap::run, [&] { header = dos::readRecord(state.messageFile, entry.headerRecord); }))
+    if (!guarded(MessageTrap{state}, MessageTrap::run, [&] { header = dos::readRecord(state.files.messages.file, entry.headerRecord); }))
       continue;
     header[kStatusField.offset] = static_cast<char>(kActiveStatus);
     if (!guarded(MessageTrap{state}, MessageTrap::run, [&] { writeThrough(state, entry.headerRecord, header); }))
@@ -161,7 +161,7 @@ void recoverKilled(RunState& state, MessagePurge& purge) {
     showAndLog(state, "Msg #" + formatInteger(entry.msgNumber) + " recovered");
   }
   // The recovered headers are on the disk before the purge goes on.
-  guarded(MessageTrap{state}, MessageTrap::run, [&] { state.platform->sync(state.messageFile.handle); });
+  guarded(MessageTrap{state}, MessageTrap::run, [&] { state.platform->sync(state.files.messages.file.handle); });
   consoleLine(state, "");
   scanReport(state, purge);
 }

@@ -21,9 +21,10 @@ namespace purge {
 
 inline constexpr std::string_view kUserPurgeProgram = "X-SWEEP V1.1";
 
-// Carries out a "USR:" Command with its three groups: group1 the keywords
-// (DELD###, PIP, K, NO), group2 the minimum logon security, group3 the exempt
-// security level and, in parentheses, the message file to update.
-void purgeUsers(RunState& state, const std::string& group1, const std::string& group2, const std::string& group3);
+// Carries out the "USR:" Command of the run state with its three groups:
+// group1 the keywords (DELD###, PIP, K, NO), group2 the minimum logon
+// security, group3 the exempt security level and, in parentheses, the
+// message file to update.
+void purgeUsers(RunState& state);
 
 }  // namespace purge
