@@ -16,7 +16,7 @@ namespace purge {
 
 inline constexpr std::string_view kLogFileName = "b-sweep.log";
 
-// Sets remoteOutput (group1 holds "REMOTE") and the line end that goes with it.
+// Sets output.remote (group1 holds "REMOTE") and the line end that goes with it.
 void setOutputMode(RunState& state, std::string_view group1);
 
 // Text followed by the line end (CR on the screen, CR LF in remote output).

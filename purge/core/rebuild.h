@@ -5,7 +5,7 @@
 // purged file's name while the purged file becomes fileBase + ".old" (deleted
 // with "K"). With too little disk space the purge packs the file in place
 // instead, or, with "NO", gives up. "MSG:" in group1 means the message file
-// (file 1) is rebuilt, otherwise the users file (file 5).
+// is rebuilt, otherwise the users file.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +44,7 @@ uint64_t freeDiskBytes(RunState& state, std::string_view dosSpec);
 uint64_t bytesNeededForCopy(int64_t length);
 
 // Sets fileBase (rebuildBase of givenName and dosSpec); deletes an old
-// backup; then builds the new file (file 2, open afterwards) when the disk
+// backup; then builds the new file (open afterwards) when the disk
 // has room, else sets packInPlace (with the "Repacking" lines) or, with
 // "NO", abortPurge (with the "ABORTING PURGE" lines). Refuses, setting
 // abortPurge, when the backup or new name would be the file's own. The
@@ -55,8 +55,8 @@ uint64_t bytesNeededForCopy(int64_t length);
 void prepareRebuild(RunState& state, std::string_view dosSpec, int64_t firstMessageRecord,
                     std::string_view givenName = {});
 
-// Creates fileBase + ".new" as file 2 and fills it: the message file's
-// control and node records copied from file 1, or usersRecordCount blank
+// Creates fileBase + ".new" as the new file and fills it: the message
+// file's control and node records copied from it, or usersRecordCount blank
 // records for the users file. A stale ".new" is deleted first when it is a
 // plain file; a symbolic link, FIFO, device or folder of that name is left
 // alone and the build fails (75). The new file is created exclusively,

@@ -12,7 +12,6 @@
 #include "purge/messages/name_checks.h"
 #include "purge/messages/node_reinit.h"
 #include "purge/core/trap.h"
-#include "purge/core/trap.h"
 #include "purge/messages/scan.h"
 #include "purge/core/options.h"
 #include "purge/core/output.h"

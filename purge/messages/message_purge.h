@@ -88,7 +88,7 @@ struct MessagePurge {
 // goes to the message purge's trap; the run always goes on to its end.
 void purgeMessages(RunState& state);
 
-// Reads record 1 of file 1 into purge.controlRecord and its four counts.
+// Reads record 1 of the message file into purge.controlRecord and its four counts.
 void readControl(RunState& state, MessagePurge& purge);
 
 // The summary's figures, as shown: integers with their sign position, the

@@ -19,13 +19,13 @@ void showAndLog(RunState& state, const std::string& line) {
   logLine(state, line);
 }
 
-// Reads record 1 of file 1 again (the limits may have changed); false when
+// Reads record 1 of the message file again (the limits may have changed); false when
 // it could not be read, so that no stale buffer is written back.
 bool rereadControl(RunState& state, MessagePurge& purge) {
   return guarded(MessageTrap{state}, MessageTrap::run, [&] { readControl(state, purge); });
 }
 
-// Writes a record of file 1 and makes sure it reached the disk, so that a
+// Writes a record of the message file and makes sure it reached the disk, so that a
 // failure is reported by the step that caused it, not by a later one.
 void writeThrough(RunState& state, int64_t number, std::string_view bytes) {
   dos::writeRecord(state.files.messages.file, number, bytes);

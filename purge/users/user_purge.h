@@ -1,11 +1,11 @@
-// One "USR:" Command: the user purge of the users file open as file 5.
+// One "USR:" Command: the user purge of the users file the Command has open.
 //
 // Every slot is looked at once. Users who are exempt by their security level,
 // locked out, or active within deleteDays stay; users idle longer and records
 // that are no valid users go. Either the kept users are rehashed into the new
 // file (fileBase + ".new"), which then replaces the users file, or, packing
 // in place, each leaver's slot is overwritten with the deleted-user marker.
-// The message file named in group3, when open as file 1, gets the number of
+// The message file named in group3, when open, gets the number of
 // users kept plus one in its control record. Errors are passed over without a
 // message, except that a rebuild is applied only when every kept user was
 // written to the new file: otherwise the users file stays as it was and a

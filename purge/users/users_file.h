@@ -100,7 +100,7 @@ struct UserLookup {
   bool readFailed = false;  // a record on the path could not be read: "not found" is not sure
 };
 
-// Strips the name in place and looks it up in the users file (file 5): found
+// Strips the name in place and looks it up in the users file: found
 // when a slot on its probe path begins with the name (so JOHN DOES matches
 // JOHN DOE); not found at the first slot whose first L characters are
 // blanks, or after N probes without one. An empty name, or a users file of
