@@ -4,6 +4,7 @@
 # of the layers below it, never of one above. The test code (*_test.cc and
 # its helpers test_*.h, *_fixture.h) drives whole runs and may include any
 # layer. A folder that is no layer fails too, so a new one is placed here.
+cmake_minimum_required(VERSION 3.20)
 set(layers core users messages .)  # lowest first; "." is the driver
 
 if(NOT PURGE_DIR)
