@@ -23,7 +23,7 @@
 #include "fuzz/fuzz_input.h"
 #include "platform/fake_platform.h"
 #include "purge/bx_sweep.h"
-#include "purge/run_state.h"
+#include "purge/core/run_state.h"
 #include "purge/users/users_file.h"
 
 using fuzz::check;
@@ -44,10 +44,10 @@ void findEveryUser(dos::FakePlatform& platform) {
   purge::RunState state;
   state.platform = &platform;
   common::consoleOpen(state.console, platform, common::ScreenKind::lines, common::kRemoteBottom);
-  state.usersFile = dos::openRecordFile(platform, "USERS", static_cast<int>(kRecord));
+  state.files.users.file = dos::openRecordFile(platform, "USERS", static_cast<int>(kRecord));
   const std::string& file = platform.files.at(key("USERS"));
   const size_t slots = file.size() / kRecord;
-  state.usersRecordCount = static_cast<int16_t>(slots);
+  state.files.usersRecordCount = static_cast<int16_t>(slots);
   for (size_t slot = 1; slot <= slots; ++slot) {
     const std::string_view record = slotOf(file, slot);
     if (record.substr(0, 7) == "       ") continue;
@@ -62,7 +62,7 @@ void findEveryUser(dos::FakePlatform& platform) {
     }
     check(found || record[0] == ' ' || name.empty(), "every user of a rebuilt file is found");
   }
-  dos::closeRecordFile(state.usersFile);
+  dos::closeRecordFile(state.files.users.file);
   common::consoleClose(state.console);
 }
 

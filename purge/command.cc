@@ -3,10 +3,10 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "platform/files.h"
-#include "purge/error_trap.h"
+#include "purge/core/trap.h"
 #include "purge/messages/message_purge.h"
-#include "purge/options.h"
-#include "purge/output.h"
+#include "purge/core/options.h"
+#include "purge/core/output.h"
 #include "purge/users/user_purge.h"
 
 namespace purge {
@@ -113,9 +113,9 @@ void readControlFile(RunState& state) {
   state.commandList.clear();
   const std::string name = state.command.fileSpec;
   dos::TextReader reader;
-  if (!step(state, kLocationOpenControl, [&] { reader = dos::openTextReader(*state.platform, name); })) return;
+  if (!guarded(DriverTrap{state}, DriverTrap::openControl, [&] { reader = dos::openTextReader(*state.platform, name); })) return;
   size_t lines = 0;
-  step(state, kLocationReadControl, [&] {
+  guarded(DriverTrap{state}, DriverTrap::readControl, [&] {
     std::string line;
     while (dos::readLine(reader, line)) {
       ++lines;
@@ -127,9 +127,9 @@ void readControlFile(RunState& state) {
       state.commandList.push_back(std::move(entry));
     }
   });
-  step(state, kLocationReadControl, [&] { dos::closeTextReader(reader); });
+  guarded(DriverTrap{state}, DriverTrap::readControl, [&] { dos::closeTextReader(reader); });
   if (lines > kMaxCommands) {
-    state.showUsage = true;
+    state.flags.showUsage = true;
     consoleLine(state, "BX-SWEEP CONTROL file  " + name + "  holds" + common::formatInteger(static_cast<int64_t>(lines)) +
                            " lines; lines 76 on will not be run");
     consoleLine(state, "");
@@ -141,132 +141,133 @@ void runCommand(RunState& state, size_t index, size_t count) {
   if (entry.overlong) {
     // A control-file line longer than the host's line length: running it cut
     // short could drop options (exclusions, "NO"), so it is not run at all.
-    state.showUsage = true;
+    state.flags.showUsage = true;
     consoleLine(state, "BX-SWEEP CONTROL file line" + common::formatInteger(static_cast<int64_t>(index + 1)) +
                            " is over 255 characters long and was not run");
   } else {
-    step(state, kLocationRun, [&] { splitCommand(state, entry.text); });
+    guarded(DriverTrap{state}, DriverTrap::run, [&] { splitCommand(state, entry.text); });
     const std::string group1 = state.command.group1;
     if (hasKeyword(group1, "LOG")) openLog(state);
     bool users = hasKeyword(group1, "USR:"), messages = hasKeyword(group1, "MSG:");
     if (users == messages) {
-      state.showUsage = true;
-      state.commandFailed = true;
+      state.flags.showUsage = true;
+      state.flags.commandFailed = true;
     }
     if (users) runUserCommand(state);
     if (messages) runMessageCommand(state);
-    if (state.logOpen) logLine(state, " ");
+    if (state.output.logOpen) logLine(state, " ");
     closeCommandFiles(state);
-    state.commandFailed = false;
+    state.flags.commandFailed = false;
   }
   if (index + 1 < count) consoleLine(state, "");
 }
 
 void runMessageCommand(RunState& state) {
   Command& command = state.command;
-  state.messageFileName = command.fileSpec;
+  state.files.messages.name = command.fileSpec;
   openMessageFile(state);
-  if (state.commandFailed) return;
+  if (state.flags.commandFailed) return;
   const std::string& group3 = command.group3;
   bool namesUsers = hasKeyword(group3, ")") &&
                     (hasKeyword(group3, "NF(") || hasKeyword(group3, "NT(") || hasKeyword(group3, "O("));
   if (namesUsers) {
     std::optional<std::string> name = textInParentheses(group3);
     if (name) {
-      state.usersFileName = *name;
+      state.files.users.name = *name;
       openUsersFile(state);
       // A users file too short to hold one slot has no user in it to find:
       // comparing with it would purge every message. It is refused like a
       // users file that is not there.
-      if (state.usersFile.handle != 0 && state.usersRecordCount < 1)
-        errorTrap(state, dos::kBadFileName, kLocationOpenUsers);
+      if (state.files.users.file.handle != 0 && state.files.usersRecordCount < 1)
+        report(DriverTrap{state}, DriverTrap::openUsers, dos::kBadFileName);
     } else {
       // The only ")" stands before the "(": no file name can be taken, so the
       // Command is treated as naming a users file that is not there.
-      errorTrap(state, dos::kBadFileName, kLocationOpenUsers);
+      report(DriverTrap{state}, DriverTrap::openUsers, dos::kBadFileName);
     }
   } else {
     command.group3.clear();
   }
-  if (!state.commandFailed) purgeMessages(state, command.group1, command.group2, command.group3);
+  if (!state.flags.commandFailed) purgeMessages(state);
 }
 
 void runUserCommand(RunState& state) {
   Command& command = state.command;
-  state.usersFileName = command.fileSpec;
+  state.files.users.name = command.fileSpec;
   openUsersFile(state);
-  if (state.commandFailed) return;
+  if (state.flags.commandFailed) return;
   if (hasKeyword(command.group3, "(") && hasKeyword(command.group3, ")")) {
     std::optional<std::string> name = textInParentheses(command.group3);
     if (name) {
-      state.messageFileName = *name;
+      state.files.messages.name = *name;
       openMessageFile(state);
     } else {
       // As for a "MSG:" Command: a ")" before the "(" names no message file.
-      errorTrap(state, dos::kBadFileName, kLocationOpenMessages);
+      report(DriverTrap{state}, DriverTrap::openMessages, dos::kBadFileName);
     }
   }
-  if (!state.commandFailed) purgeUsers(state, command.group1, command.group2, command.group3);
+  if (!state.flags.commandFailed) purgeUsers(state);
 }
 
 namespace {
 
 // Probe for reading, then open for random access and lock; false when the
-// file is not open afterwards. `dosSpec` receives the name with its symbolic
-// links followed, which every later operation on the file uses. A file that
-// another process holds locked is refused like one that cannot be opened,
-// and so is the whole Command: two runs must never write one file at once.
-bool openHostFile(RunState& state, const std::string& name, std::string& dosSpec, int location, dos::RecordFile& file) {
-  bool probed = step(state, location, [&] {
-    dosSpec = state.platform->followLinks(name);
-    int handle = state.platform->open(dosSpec, dos::OpenMode::read);
+// file is not open afterwards. Its dosSpec receives the name with its
+// symbolic links followed, which every later operation on the file uses. A
+// file that another process holds locked is refused like one that cannot be
+// opened, and so is the whole Command: two runs must never write one file at
+// once. Failures go to the driver's trap at `location`.
+bool openCommandFile(RunState& state, CommandFile& opened, DriverTrap::Location location) {
+  const Guarded probed = guarded(DriverTrap{state}, location, [&] {
+    opened.dosSpec = state.platform->followLinks(opened.name);
+    int handle = state.platform->open(opened.dosSpec, dos::OpenMode::read);
     state.platform->close(handle);
   });
-  if (!probed || state.commandFailed) return false;
+  if (!probed || state.flags.commandFailed) return false;
   // Never created here: the name may have gone since the probe, as when
   // another run is between the two renames of its exchange.
-  if (!step(state, location, [&] {
-        file = dos::openRecordFile(*state.platform, dosSpec, kRecordBytes, dos::OpenMode::readWriteExisting);
+  if (!guarded(DriverTrap{state}, location, [&] {
+        opened.file =
+            dos::openRecordFile(*state.platform, opened.dosSpec, kRecordBytes, dos::OpenMode::readWriteExisting);
       }))
     return false;
-  if (step(state, location, [&] { state.locks.push_back(state.platform->lock(file.handle)); })) return true;
-  state.commandFailed = true;
-  try {
-    dos::closeRecordFile(file);
-  } catch (const dos::DosError&) {
-    // Only opened, never written: nothing of it can be lost.
-  }
-  file = dos::RecordFile{};
+  if (guarded(DriverTrap{state}, location, [&] { state.files.locks.push_back(state.platform->lock(opened.file.handle)); }))
+    return true;
+  state.flags.commandFailed = true;
+  // Only opened, never written: nothing of it can be lost.
+  guarded(SilentTrap{state}, SilentTrap::passedOver, [&] { dos::closeRecordFile(opened.file); });
+  opened.file = dos::RecordFile{};
   return false;
 }
 
 }  // namespace
 
 void openMessageFile(RunState& state) {
-  if (!openHostFile(state, state.messageFileName, state.messageFileSpec, kLocationOpenMessages, state.messageFile))
-    return;
-  step(state, kLocationOpenMessages,
-       [&] { state.messageFileBytes = static_cast<int64_t>(dos::fileBytes(state.messageFile)); });
+  CommandFile& messages = state.files.messages;
+  if (!openCommandFile(state, messages, DriverTrap::openMessages)) return;
+  guarded(DriverTrap{state}, DriverTrap::openMessages,
+          [&] { messages.bytes = static_cast<int64_t>(dos::fileBytes(messages.file)); });
 }
 
 void openUsersFile(RunState& state) {
-  if (!openHostFile(state, state.usersFileName, state.usersFileSpec, kLocationOpenUsers, state.usersFile)) return;
-  step(state, kLocationOpenUsers, [&] {
-    state.usersFileBytes = static_cast<int64_t>(dos::fileBytes(state.usersFile));
-    int64_t records = (state.usersFileBytes + kRecordBytes / 2) / kRecordBytes;
+  CommandFile& users = state.files.users;
+  if (!openCommandFile(state, users, DriverTrap::openUsers)) return;
+  guarded(DriverTrap{state}, DriverTrap::openUsers, [&] {
+    users.bytes = static_cast<int64_t>(dos::fileBytes(users.file));
+    int64_t records = (users.bytes + static_cast<int64_t>(kRecordBytes) / 2) / static_cast<int64_t>(kRecordBytes);
     if (records > INT16_MAX) dos::raise(dos::kOverflow, "users file record count");
-    state.usersRecordCount = static_cast<int16_t>(records);
+    state.files.usersRecordCount = static_cast<int16_t>(records);
   });
 }
 
 void closeCommandFiles(RunState& state) {
-  for (dos::RecordFile* file : {&state.messageFile, &state.newFile, &state.usersFile}) {
-    step(state, kLocationRun, [&] { dos::closeRecordFile(*file); });
+  for (dos::RecordFile* file : {&state.files.messages.file, &state.files.newFile, &state.files.users.file}) {
+    guarded(DriverTrap{state}, DriverTrap::run, [&] { dos::closeRecordFile(*file); });
     *file = dos::RecordFile{};
   }
   // The files are closed: the next run may have them.
-  for (int lockId : state.locks) state.platform->unlock(lockId);
-  state.locks.clear();
+  for (int lockId : state.files.locks) state.platform->unlock(lockId);
+  state.files.locks.clear();
   closeLog(state);
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "purge/run_state.h"
+#include "purge/core/run_state.h"
 
 namespace purge {
 
@@ -37,14 +37,14 @@ void readControlFile(RunState& state);
 // Runs commandList entry `index` (from 0) of `count`.
 void runCommand(RunState& state, size_t index, size_t count);
 
-// The two command handlers: open the files the Command names, then call the
-// purge with the three groups.
+// The two command handlers: open the files the Command names, then run the
+// purge, which reads the three groups from the Command.
 void runMessageCommand(RunState& state);
 void runUserCommand(RunState& state);
 
 // Probe, then open for random access with 128-byte records and lock: the
-// message file as file 1 (2000), the users file as file 5 (2015), by the
-// name with its symbolic links followed (messageFileSpec, usersFileSpec). A
+// message file (2000), the users file (2015), into their CommandFile, by the
+// name with its symbolic links followed (their dosSpec). A
 // failure goes to the trap, which decides whether the Command stops; a file
 // locked by another process (70) stops the Command in any case.
 void openMessageFile(RunState& state);

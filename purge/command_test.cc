@@ -6,7 +6,7 @@
 
 #include "platform/fake_platform.h"
 #include "purge/bx_sweep.h"
-#include "purge/error_trap.h"
+#include "purge/core/trap.h"
 #include "purge/messages/test_message_file.h"
 
 namespace purge {
@@ -261,8 +261,8 @@ TEST(ErrorTrapTest, MessageChoice) {
   RunState state;
   state.command.group1 = "MSG:";
   state.command.fileSpec = "RUN.CTL";
-  state.messageFileName = "MSGS";
-  state.usersFileName = "USERS";
+  state.files.messages.name = "MSGS";
+  state.files.users.name = "USERS";
   struct Case {
     int number, location;
     const char* message;
@@ -277,9 +277,9 @@ TEST(ErrorTrapTest, MessageChoice) {
       {61, 2020, "-- Unexspected error 61 acurred in line 2020"},
       {53, 2015, "-- Unexspected error 53 acurred in line 2015"},  // 2015 of a "MSG:" Command is step 5's
   };
-  for (const Case& c : cases) EXPECT_EQ(trapMessage(state, c.number, c.location), c.message);
+  for (const Case& c : cases) EXPECT_EQ(trapMessage(state, c.number, static_cast<DriverTrap::Location>(c.location)), c.message);
   state.command.group1 = "USR:";
-  EXPECT_EQ(trapMessage(state, 53, 2015), "The file  USERS  not found");
+  EXPECT_EQ(trapMessage(state, 53, DriverTrap::openUsers), "The file  USERS  not found");
 }
 
 TEST(ErrorTrapTest, PassesOverTheRebuildAndAMissedUserSlot) {
@@ -287,11 +287,11 @@ TEST(ErrorTrapTest, PassesOverTheRebuildAndAMissedUserSlot) {
   RunState state;
   state.platform = &fake;
   common::consoleOpen(state.console, fake, common::ScreenKind::lines, 24);
-  errorTrap(state, dos::kDiskFull, kLocationRebuild);
-  errorTrap(state, dos::kBadRecordNumber, kLocationUserLookupRead);
+  report(SilentTrap{state}, SilentTrap::rebuild, dos::kDiskFull);
+  report(DriverTrap{state}, DriverTrap::userLookupRead, dos::kBadRecordNumber);
   common::consoleClose(state.console);
-  EXPECT_FALSE(state.showUsage);
-  EXPECT_FALSE(state.commandFailed);
+  EXPECT_FALSE(state.flags.showUsage);
+  EXPECT_FALSE(state.flags.commandFailed);
   EXPECT_EQ(fake.output, "");
 }
 

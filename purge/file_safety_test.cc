@@ -11,7 +11,7 @@
 #include "purge/bx_sweep.h"
 #include "purge/command.h"
 #include "purge/messages/test_message_file.h"
-#include "purge/rebuild.h"
+#include "purge/core/rebuild.h"
 #include "purge/users/test_users_file.h"
 
 namespace purge {

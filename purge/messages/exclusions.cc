@@ -8,10 +8,10 @@
 #include "platform/files.h"
 #include "purge/messages/message_file.h"
 #include "purge/messages/message_purge.h"
-#include "purge/messages/purge_errors.h"
-#include "purge/options.h"
-#include "purge/output.h"
-#include "purge/run_state.h"
+#include "purge/core/trap.h"
+#include "purge/core/options.h"
+#include "purge/core/output.h"
+#include "purge/core/run_state.h"
 
 namespace purge {
 
@@ -31,14 +31,14 @@ void padName(std::string& name) {
 
 // Appends one name, blanks stripped and in capitals, then pads it (errors at
 // `location`). A full list takes nothing: the name is counted in `refused`.
-bool addName(RunState& state, MessagePurge& purge, std::string_view raw, int location, size_t& refused) {
+bool addName(RunState& state, std::string_view raw, MessageTrap::Location location, size_t& refused) {
   std::vector<std::string>& names = state.exclusions.excludedNames;
   if (names.size() >= kMaxExcludedNames) {
     ++refused;
     return false;
   }
   names.push_back(common::upperCase(common::stripBlanks(raw)));
-  purgeStep(state, purge, location, [&] { padName(names.back()); });
+  guarded(MessageTrap{state}, location, [&] { padName(names.back()); });
   return true;
 }
 
@@ -76,24 +76,26 @@ std::vector<std::string_view> splitAtSemicolons(std::string_view text) {
 struct FileClause {
   std::string_view key;
   char closing;
-  int location;  // of taking the text; +5 checks, +10 opening, +15 reading
+  MessageTrap::Location textLocation, openLocation, readLocation;
   bool names;
 };
 
-constexpr FileClause kNamesFile{"F$", '$', kLocationNamesFileText, true};
-constexpr FileClause kNumbersFile{"F#", '#', kLocationNumbersFileText, false};
+constexpr FileClause kNamesFile{"F$", '$', MessageTrap::namesFileText, MessageTrap::namesFileOpen,
+                                MessageTrap::namesFileRead, true};
+constexpr FileClause kNumbersFile{"F#", '#', MessageTrap::numbersFileText, MessageTrap::numbersFileOpen,
+                                  MessageTrap::numbersFileRead, false};
 
-void fileClause(RunState& state, MessagePurge& purge, std::string_view group2, const FileClause& clause) {
+void fileClause(RunState& state, std::string_view group2, const FileClause& clause) {
   ExclusionLists& lists = state.exclusions;
-  const int readLocation = clause.location + 15;
+  const MessageTrap::Location readLocation = clause.readLocation;
   std::string text;
-  purgeStep(state, purge, clause.location, [&] { text = clauseText(group2, clause.key, clause.closing); });
-  if (purge.exclusionsDisabled) return;
+  guarded(MessageTrap{state}, clause.textLocation, [&] { text = clauseText(group2, clause.key, clause.closing); });
+  if (state.settings.exclusionsDisabled) return;
   std::string& last = clause.names ? lists.lastNamesFile : lists.lastNumbersFile;
   if (text == last) return;
 
   dos::TextReader reader;
-  if (!purgeStep(state, purge, clause.location + 10, [&] { reader = dos::openTextReader(*state.platform, text); }))
+  if (!guarded(MessageTrap{state}, clause.openLocation, [&] { reader = dos::openTextReader(*state.platform, text); }))
     return;
   consoleText(state, "Reading " + text + "...");
   size_t linesRead = 0, refused = 0;
@@ -101,17 +103,17 @@ void fileClause(RunState& state, MessagePurge& purge, std::string_view group2, c
     std::string line;
     bool got = false;
     // A file that cannot be read on ends here; what was read stays loaded.
-    if (!purgeStep(state, purge, readLocation, [&] { got = dos::readLine(reader, line); }) || !got) break;
+    if (!guarded(MessageTrap{state}, readLocation, [&] { got = dos::readLine(reader, line); }) || !got) break;
     ++linesRead;
     if (clause.names) {
-      addName(state, purge, line, readLocation, refused);
+      addName(state, line, readLocation, refused);
     } else {
       int16_t number = 0;
-      if (purgeStep(state, purge, readLocation, [&] { number = common::readInteger(line); }))
+      if (guarded(MessageTrap{state}, readLocation, [&] { number = common::readInteger(line); }))
         addNumber(state, number, refused);
     }
   }
-  purgeStep(state, purge, readLocation, [&] { dos::closeTextReader(reader); });
+  guarded(MessageTrap{state}, readLocation, [&] { dos::closeTextReader(reader); });
   if (linesRead > 0)
     consoleLine(state, "Complete");
   else
@@ -134,17 +136,17 @@ void fileClause(RunState& state, MessagePurge& purge, std::string_view group2, c
   consoleLine(state, "");
 }
 
-void namesListClause(RunState& state, MessagePurge& purge, std::string_view group2) {
+void namesListClause(RunState& state, std::string_view group2) {
   ExclusionLists& lists = state.exclusions;
   std::string text;
-  purgeStep(state, purge, kLocationNamesListText, [&] { text = clauseText(group2, "L$", '$'); });
-  if (purge.exclusionsDisabled || text == lists.lastNamesList) return;
+  guarded(MessageTrap{state}, MessageTrap::namesListText, [&] { text = clauseText(group2, "L$", '$'); });
+  if (state.settings.exclusionsDisabled || text == lists.lastNamesList) return;
 
   // A piece of blanks is a name too (31 blanks: messages from no one).
   const size_t first = lists.excludedNames.size();
   size_t refused = 0;
   for (std::string_view piece : splitAtSemicolons(text))
-    if (!piece.empty()) addName(state, purge, piece, kLocationNamesListStore, refused);
+    if (!piece.empty()) addName(state, piece, MessageTrap::namesListStore, refused);
   reportRefused(state, refused, true);
   if (lists.excludedNames.size() == first) return;
 
@@ -155,11 +157,11 @@ void namesListClause(RunState& state, MessagePurge& purge, std::string_view grou
   consoleLine(state, "");
 }
 
-void numbersListClause(RunState& state, MessagePurge& purge, std::string_view group2) {
+void numbersListClause(RunState& state, std::string_view group2) {
   ExclusionLists& lists = state.exclusions;
   std::string text;
-  purgeStep(state, purge, kLocationNumbersListText, [&] { text = clauseText(group2, "L#", '#'); });
-  if (purge.exclusionsDisabled || text == lists.lastNumbersList) return;
+  guarded(MessageTrap{state}, MessageTrap::numbersListText, [&] { text = clauseText(group2, "L#", '#'); });
+  if (state.settings.exclusionsDisabled || text == lists.lastNumbersList) return;
 
   // Unlike a numbers file, a list takes only numbers above 0: an empty or
   // non-numeric piece reads 0 and is dropped.
@@ -167,7 +169,7 @@ void numbersListClause(RunState& state, MessagePurge& purge, std::string_view gr
   size_t refused = 0;
   for (std::string_view piece : splitAtSemicolons(text)) {
     int16_t number = 0;
-    if (!purgeStep(state, purge, kLocationNumbersListStore, [&] { number = common::readInteger(piece); })) continue;
+    if (!guarded(MessageTrap{state}, MessageTrap::numbersListStore, [&] { number = common::readInteger(piece); })) continue;
     if (number > 0) addNumber(state, number, refused);
   }
   reportRefused(state, refused, false);
@@ -197,11 +199,11 @@ std::string clauseText(std::string_view group2, std::string_view key, char closi
   return std::string(group2.substr(start, end - start));
 }
 
-void loadExclusions(RunState& state, MessagePurge& purge, std::string_view group2) {
-  if (hasKeyword(group2, "EF$")) fileClause(state, purge, group2, kNamesFile);
-  if (hasKeyword(group2, "EF#")) fileClause(state, purge, group2, kNumbersFile);
-  if (hasKeyword(group2, "EL$")) namesListClause(state, purge, group2);
-  if (hasKeyword(group2, "EL#")) numbersListClause(state, purge, group2);
+void loadExclusions(RunState& state, std::string_view group2) {
+  if (hasKeyword(group2, "EF$")) fileClause(state, group2, kNamesFile);
+  if (hasKeyword(group2, "EF#")) fileClause(state, group2, kNumbersFile);
+  if (hasKeyword(group2, "EL$")) namesListClause(state, group2);
+  if (hasKeyword(group2, "EL#")) numbersListClause(state, group2);
 }
 
 bool isExcludedByNumber(RunState& state, MessagePurge& purge, std::string_view header) {
@@ -216,7 +218,7 @@ bool isExcludedByName(RunState& state, MessagePurge& purge, std::string_view hea
   const std::vector<std::string>& names = state.exclusions.excludedNames;
   if (names.empty()) return false;
   const std::string_view sender = fieldText(header, kSenderField);
-  if (hasKeyword(purge.group2, "CHR$(")) {
+  if (hasKeyword(state.command.group2, "CHR$(")) {
     // Only a message from a listed name whose subject starts with the
     // special character is protected; the addressee does not count.
     const std::string_view subjectFirst = fieldText(header, kSubjectFirstField);

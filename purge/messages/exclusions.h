@@ -21,9 +21,10 @@
 #include <string_view>
 #include <vector>
 
+#include "purge/core/run_state.h"
+
 namespace purge {
 
-struct RunState;
 struct MessagePurge;
 
 // Room in the lists over the whole run. An entry that finds its list full is
@@ -32,16 +33,6 @@ struct MessagePurge;
 inline constexpr size_t kMaxExcludedNumbers = 999;
 inline constexpr size_t kMaxExcludedNames = 128;
 inline constexpr size_t kExcludedNameWidth = 31;
-
-struct ExclusionLists {
-  std::vector<int16_t> excludedNumbers;
-  // Capitals, blank-padded to 31; a longer name stays as it is (it is
-  // reported when loaded and can match an addressee by its first 21 only).
-  std::vector<std::string> excludedNames;
-  // Text of the last clause of each kind that added at least one entry; the
-  // same text again loads and shows nothing.
-  std::string lastNamesFile, lastNumbersFile, lastNamesList, lastNumbersList;
-};
 
 // True when neither list holds an entry (the leading-message skip needs this).
 bool exclusionsEmpty(const ExclusionLists& lists);
@@ -53,10 +44,10 @@ std::string clauseText(std::string_view group2, std::string_view key, char closi
 
 // Runs the names-file, numbers-file, names-list and numbers-list clauses of
 // group 2, each only when its three-character form occurs there, and shows
-// what each loads. Errors go to purgeErrorTrap with the clause's location
+// what each loads. Errors go to the message purge's trap with the clause's location
 // code; a clause without its closing character or an exclusion file that
 // cannot be opened disables the clauses that follow (and the age purge).
-void loadExclusions(RunState& state, MessagePurge& purge, std::string_view group2);
+void loadExclusions(RunState& state, std::string_view group2);
 
 // Whether a valid, not killed header is protected by its number: it equals
 // an entry of the numbers list.

@@ -5,7 +5,7 @@
 #include "platform/dos_error.h"
 #include "purge/messages/message_purge.h"
 #include "purge/messages/sweep_fixture.h"
-#include "purge/run_state.h"
+#include "purge/core/run_state.h"
 
 namespace purge {
 namespace {
@@ -81,7 +81,7 @@ TEST(IsExcludedTest, ByNumberAndByName) {
       {13, "A", "SMITH", '!', true, false, false},  // the special character asks for the sender
   };
   for (const Case& c : cases) {
-    purge.group2 = c.chr ? "CHR$(33)EL$SMITH$" : "EL$SMITH$";
+    state.command.group2 = c.chr ? "CHR$(33)EL$SMITH$" : "EL$SMITH$";
     purge.specialChar = c.chr ? 33 : 0;
     std::string record = header(c.number, c.sender, c.addressee, c.subjectFirst);
     EXPECT_EQ(isExcludedByNumber(state, purge, record), c.byNumber) << c.number;

@@ -7,16 +7,15 @@
 #include "common/diagnostics.h"
 #include "common/numbers.h"
 #include "platform/files.h"
-#include "purge/calendar.h"
+#include "purge/core/calendar.h"
 #include "purge/messages/exclusions.h"
 #include "purge/messages/name_checks.h"
 #include "purge/messages/node_reinit.h"
-#include "purge/error_trap.h"
-#include "purge/messages/purge_errors.h"
+#include "purge/core/trap.h"
 #include "purge/messages/scan.h"
-#include "purge/options.h"
-#include "purge/output.h"
-#include "purge/rebuild.h"
+#include "purge/core/options.h"
+#include "purge/core/output.h"
+#include "purge/core/rebuild.h"
 
 namespace purge {
 
@@ -50,22 +49,18 @@ Header decodeHeader(std::string_view record) {
 
 std::string shownNumber(std::string_view header) { return "Msg #" + std::string(fieldText(header, kShownNumberField)); }
 
-dos::RecordFile& outputFile(RunState& state, MessagePurge& purge) {
-  return purge.outFile == 1 ? state.messageFile : state.newFile;
-}
-
 // Every read and write of the pass runs here: a failure is reported and ends
 // the pass, because going on would copy a stale buffer or, when packing in
 // place, blank records that still hold the only copy of moved messages.
 template <class Fn>
 bool passStep(RunState& state, MessagePurge& purge, Fn&& fn) {
-  if (purgeStep(state, purge, kLocationPurgeRun, std::forward<Fn>(fn))) return true;
+  if (guarded(MessageTrap{state}, MessageTrap::run, std::forward<Fn>(fn))) return true;
   purge.passFailed = true;
   return false;
 }
 
 bool readInput(RunState& state, MessagePurge& purge, int64_t number, std::string& record) {
-  return passStep(state, purge, [&] { record = dos::readRecord(state.messageFile, number); });
+  return passStep(state, purge, [&] { record = dos::readRecord(state.files.messages.file, number); });
 }
 
 std::string_view slotBytes(const MessagePurge& purge, int slot) {
@@ -107,9 +102,9 @@ const std::string& blankRecord() {
 template <class Record>
 bool writeRun(RunState& state, MessagePurge& purge, int64_t first, int64_t count, Record&& record) {
   for (int64_t k = 0; k < count; ++k) {
-    if (!passStep(state, purge, [&] { dos::writeRecord(state.messageFile, first + k, record(k)); })) return false;
+    if (!passStep(state, purge, [&] { dos::writeRecord(state.files.messages.file, first + k, record(k)); })) return false;
   }
-  return passStep(state, purge, [&] { state.platform->flush(state.messageFile.handle); });
+  return passStep(state, purge, [&] { state.platform->flush(state.files.messages.file.handle); });
 }
 
 bool writeBlanks(RunState& state, MessagePurge& purge, int64_t from, int64_t to) {
@@ -137,35 +132,34 @@ bool keepStageRecords(RunState& state, MessagePurge& purge, int64_t count) {
 // they can, a warning goes to standard error, and packing goes on without a
 // staged copy (false).
 bool writeStaged(RunState& state, MessagePurge& purge, int64_t k, std::string_view bytes, bool last) {
-  try {
-    dos::writeRecord(state.messageFile, purge.stageStart + k, bytes);
-    if (last) state.platform->flush(state.messageFile.handle);
-    return true;
-  } catch (const dos::DosError& error) {
-    common::reportWarning(*state.platform, "bx-sweep", state.platform->hostName(state.messageFileName),
-                          "free records past the messages cannot be written (" + common::errorReason(error) +
-                              ", DOS error " + std::to_string(error.number) +
-                              "); messages are packed without a staged copy");
-    try {
-      const int64_t count = static_cast<int64_t>(purge.stagedOriginals.size() / kMessageRecordBytes);
-      for (int64_t r = 0; r < count; ++r)
-        dos::writeRecord(state.messageFile, purge.stageStart + r,
-                         std::string_view(purge.stagedOriginals).substr(static_cast<size_t>(r) * kMessageRecordBytes,
-                                                                        kMessageRecordBytes));
-      state.platform->flush(state.messageFile.handle);
-    } catch (const dos::DosError&) {
-      // What cannot be written keeps the bytes it had.
-    }
-    purge.stagedOriginals.clear();
-    purge.stageRoom = 0;
-    return false;
-  }
+  const Guarded written = guarded(SilentTrap{state}, SilentTrap::passedOver, [&] {
+    dos::writeRecord(state.files.messages.file, purge.stageStart + k, bytes);
+    if (last) state.platform->flush(state.files.messages.file.handle);
+  });
+  if (written) return true;
+  const dos::DosError& error = *written.failure;
+  common::reportWarning(*state.platform, "bx-sweep", state.platform->hostName(state.files.messages.name),
+                        "free records past the messages cannot be written (" + common::errorReason(error) +
+                            ", DOS error " + std::to_string(error.number) +
+                            "); messages are packed without a staged copy");
+  // What cannot be written keeps the bytes it had.
+  guarded(SilentTrap{state}, SilentTrap::passedOver, [&] {
+    const int64_t count = static_cast<int64_t>(purge.stagedOriginals.size() / kMessageRecordBytes);
+    for (int64_t r = 0; r < count; ++r)
+      dos::writeRecord(state.files.messages.file, purge.stageStart + r,
+                       std::string_view(purge.stagedOriginals).substr(static_cast<size_t>(r) * kMessageRecordBytes,
+                                                                      kMessageRecordBytes));
+    state.platform->flush(state.files.messages.file.handle);
+  });
+  purge.stagedOriginals.clear();
+  purge.stageRoom = 0;
+  return false;
 }
 
 // The control record's nextFreeRecord takes the staged copy of `count`
 // records into the area.
 bool takeStagedIntoArea(RunState& state, MessagePurge& purge, int64_t count) {
-  if (!passStep(state, purge, [&] { purge.areaControl = dos::readRecord(state.messageFile, 1); })) return false;
+  if (!passStep(state, purge, [&] { purge.areaControl = dos::readRecord(state.files.messages.file, 1); })) return false;
   std::string control = purge.areaControl;
   putCount(control, kNextFreeRecordField, purge.stageStart + count);
   return writeOne(state, purge, 1, control);
@@ -341,10 +335,10 @@ bool moveBatch(RunState& state, MessagePurge& purge) {
 
 void writeBuffer(RunState& state, MessagePurge& purge) {
   consoleText(state, std::string(kWritingBuffer) + backStep(state, kWritingBuffer.size()));
-  if (state.packInPlace) {
+  if (state.settings.packInPlace) {
     if (!moveBatch(state, purge)) return;
   } else {
-    dos::RecordFile& out = outputFile(state, purge);
+    dos::RecordFile& out = *purge.outFile;
     for (int slot = 1; slot < purge.bufferNext; ++slot) {
       if (!passStep(state, purge, [&] { dos::writeRecord(out, purge.outRecord, slotBytes(purge, slot)); })) return;
       ++purge.outRecord;
@@ -376,13 +370,13 @@ void putInBuffer(MessagePurge& purge, std::string_view record, int64_t source, i
 // message that fits the free slots goes in whole; a longer one than the
 // buffer holds streams through it in pieces of 127 records, in order.
 void keepMessage(RunState& state, MessagePurge& purge, const std::string& header, const Header& fields) {
-  consoleLine(state, shownNumber(header) + (state.packInPlace ? " Retained..." : " Copied..."));
+  consoleLine(state, shownNumber(header) + (state.settings.packInPlace ? " Retained..." : " Copied..."));
   const int64_t count = fields.recordCount;
   const bool fitsFreeSlots = kCopyBufferSlots + 1 - purge.bufferNext >= count;
   if (!fitsFreeSlots && (count <= kCopyBufferSlots || purge.bufferNext > 1)) writeBuffer(state, purge);
   if (purge.passFailed) return;
   const bool streamed = count > kCopyBufferSlots;
-  if (state.packInPlace && streamed && !prepareStream(state, purge, header, count)) return;
+  if (state.settings.packInPlace && streamed && !prepareStream(state, purge, header, count)) return;
   std::string record = header;
   for (int64_t k = 0; k < count && !purge.passFailed; ++k) {
     if (purge.bufferNext > kCopyBufferSlots) {
@@ -415,75 +409,34 @@ bool keepDecision(RunState& state, MessagePurge& purge, const std::string& heade
   }
   if (isExcludedByNumber(state, purge, header)) return true;
   if (isExcludedByName(state, purge, header)) return true;
-  if (state.deleteDays > 0) {
+  if (state.settings.deleteDays > 0) {
     int32_t age = daysBetween(messageDate(header), purge.today);
-    purge.purgeReason = "   msg is over" + formatInteger(state.deleteDays) + " days old";
-    if (state.deleteDays < age) return false;
+    purge.purgeReason = "   msg is over" + formatInteger(state.settings.deleteDays) + " days old";
+    if (state.settings.deleteDays < age) return false;
   }
-  if (purge.group3.empty()) return true;
-  return checkNames(state, purge, header, purge.group3);
+  if (state.command.group3.empty()) return true;
+  return checkNames(state, purge, header, state.command.group3);
 }
 
-void reportNotApplied(RunState& state, MessagePurge& purge, const std::string& line) {
-  // The new file is incomplete: it must not take the message file's place.
-  // Whatever else bears its name is not this run's to delete.
-  purgeStep(state, purge, kLocationPurgeRun, [&] { dos::closeRecordFile(state.newFile); });
-  purgeStep(state, purge, kLocationPurgeRun, [&] {
-    std::string name = state.fileBase + ".new";
-    if (state.newFileCreated && state.platform->exists(name)) state.platform->remove(name);
-  });
-  consoleLine(state, line);
-  logLine(state, line);
-  consoleLine(state, "");
-  diagnoseOutcome(state, state.messageFileName, "purge not applied; the file was left as it was");
+// The message file as the rebuild's exchange and reports need it.
+RebuiltFile messagesRebuilt(RunState& state) {
+  return {state.files.messages, "messages", false};
 }
 
-void reportPassFailure(RunState& state, MessagePurge& purge) {
-  if (state.packInPlace) {
-    const std::string line = "-- Purge stopped:  " + state.messageFileName + "  left part-packed --";
+void reportNotApplied(RunState& state, const std::string& line) {
+  purge::reportNotApplied(state, MessageTrap{state}, MessageTrap::run, messagesRebuilt(state), line);
+}
+
+void reportPassFailure(RunState& state) {
+  if (state.settings.packInPlace) {
+    const std::string line = "-- Purge stopped:  " + state.files.messages.name + "  left part-packed --";
     consoleLine(state, line);
     logLine(state, line);
     consoleLine(state, "");
-    diagnoseOutcome(state, state.messageFileName, "purge stopped; the file was left part-packed");
+    diagnoseOutcome(state, state.files.messages.name, "purge stopped; the file was left part-packed");
     return;
   }
-  reportNotApplied(state, purge, "-- Purge not applied:  " + state.messageFileName + "  left as it was --");
-}
-
-// The exchange of the new file for the message file. When it stops part
-// way, the message file is put back under its own name if it is left only
-// under the backup name, and a line says what became of the purge. True when
-// the purged file stands under the message file's name.
-bool exchangeFiles(RunState& state, MessagePurge& purge) {
-  int exchangeError = 0;
-  const bool done = replaceWithNew(state, purge.group1, state.messageFileSpec, 1, state.fileBase, [&](int errorNumber) {
-    purgeErrorTrap(state, purge, errorNumber, kLocationPurgeRun);
-    if (exchangeError == 0) exchangeError = errorNumber;
-  });
-  if (done) {
-    noteInterrupt(state, PurgedFileState::purged);
-    return true;
-  }
-  const std::string backup = state.fileBase + ".old";
-  const std::string newName = state.fileBase + ".new";
-  ExchangeOutcome files;
-  purgeStep(state, purge, kLocationPurgeRun,
-            [&] { files = settleFailedExchange(state, state.messageFileSpec, state.fileBase); });
-  // Only the deletion of the backup failed: the purge is in place.
-  if (files.exchanged) return true;
-  const std::string why = "-- Purge not applied (exchange error" + formatInteger(exchangeError) + "):  ";
-  if (files.fileInPlace) {
-    reportNotApplied(state, purge, why + state.messageFileName + "  left as it was --");
-  } else {
-    const std::string line = why + "the messages are in  " + backup + "  and  " + newName + " --";
-    consoleLine(state, line);
-    logLine(state, line);
-    consoleLine(state, "");
-    diagnoseOutcome(state, state.messageFileName,
-                    "purge not applied; the messages are in " + state.platform->hostName(backup) + " and " +
-                        state.platform->hostName(newName));
-  }
-  return false;
+  reportNotApplied(state, "-- Purge not applied:  " + state.files.messages.name + "  left as it was --");
 }
 
 void showSummary(RunState& state, MessagePurge& purge) {
@@ -501,7 +454,6 @@ void showSummary(RunState& state, MessagePurge& purge) {
 
 void purgePass(RunState& state, MessagePurge& purge) {
   const ControlCounts& c = purge.control;
-  purge.skipDone = false;
   purge.passFailed = false;
   purge.copyBuffer.assign(static_cast<size_t>(kCopyBufferSlots) * kMessageRecordBytes, ' ');
   purge.bufferNext = 1;
@@ -510,39 +462,36 @@ void purgePass(RunState& state, MessagePurge& purge) {
   // The pass reads no further than nextFreeRecord, nor past the end of the
   // file; a message whose count runs past that end counts as damaged.
   int64_t areaEnd = c.nextFreeRecord;
-  purgeStep(state, purge, kLocationPurgeRun, [&] {
-    int64_t fileRecords = static_cast<int64_t>((dos::fileBytes(state.messageFile) + kMessageRecordBytes - 1) /
+  guarded(MessageTrap{state}, MessageTrap::run, [&] {
+    int64_t fileRecords = static_cast<int64_t>((dos::fileBytes(state.files.messages.file) + kMessageRecordBytes - 1) /
                                                kMessageRecordBytes);
     areaEnd = std::min(areaEnd, fileRecords + 1);
   });
-  purgeStep(state, purge, kLocationPurgeRun, [&] { purge.today = dateText(state.platform->now()); });
+  guarded(MessageTrap{state}, MessageTrap::run, [&] { purge.today = dateText(state.platform->now()); });
   purge.buffered.clear();
   purge.areaEnd = areaEnd;
   purge.blankedUpTo = 0;
   purge.stageStart = areaEnd;
   purge.stageRoom = 0;
   purge.streamStaged = false;
-  if (state.packInPlace && areaEnd == c.nextFreeRecord) {
+  if (state.settings.packInPlace && areaEnd == c.nextFreeRecord) {
     // Free records that a staged copy may stand in: whole ones, up to the
     // records the file is laid out for.
-    purgeStep(state, purge, kLocationPurgeRun, [&] {
-      const int64_t wholeRecords = static_cast<int64_t>(dos::fileBytes(state.messageFile) / kMessageRecordBytes);
+    guarded(MessageTrap{state}, MessageTrap::run, [&] {
+      const int64_t wholeRecords = static_cast<int64_t>(dos::fileBytes(state.files.messages.file) / kMessageRecordBytes);
       purge.stageRoom = std::max<int64_t>(0, std::min<int64_t>(wholeRecords, c.totalRecords) - areaEnd + 1);
     });
   }
 
   std::string record;
-  if (state.deleteDays == 0 && exclusionsEmpty(state.exclusions) && purge.group3.empty() && !purge.skipDone &&
-      state.packInPlace) {
+  if (state.settings.deleteDays == 0 && exclusionsEmpty(state.exclusions) && state.command.group3.empty() &&
+      state.settings.packInPlace) {
     // The unbroken run of active messages at the front stays where it is.
     while (purge.inRecord < areaEnd) {
       if (!readInput(state, purge, purge.inRecord, record)) break;
       std::optional<Header> fields;
-      try {
-        fields = decodeHeader(record);
-      } catch (const dos::DosError&) {
-        break;  // reported when the pass below reads the record again
-      }
+      // A failure is reported when the pass below reads the record again.
+      if (!guarded(SilentTrap{state}, SilentTrap::passedOver, [&] { fields = decodeHeader(record); })) break;
       if (fields->status != kActiveStatus || fields->number <= 0 || fields->recordCount <= 1 ||
           purge.inRecord + fields->recordCount > areaEnd)
         break;
@@ -551,13 +500,12 @@ void purgePass(RunState& state, MessagePurge& purge) {
       purge.inRecord += fields->recordCount;
     }
     purge.outRecord = purge.inRecord;
-    purge.skipDone = true;
   }
 
   while (!purge.passFailed && purge.inRecord < areaEnd) {
     if (!readInput(state, purge, purge.inRecord, record)) break;
     Header fields;
-    bool decoded = purgeStep(state, purge, kLocationPurgeRun, [&] { fields = decodeHeader(record); });
+    bool decoded = guarded(MessageTrap{state}, MessageTrap::run, [&] { fields = decodeHeader(record); });
     if (!decoded || !fields.valid || purge.inRecord + fields.recordCount > areaEnd) {
       consoleLine(state, "");
       consoleLine(state, "Record " + formatInteger(purge.inRecord) + " Bad  &   Purged...");
@@ -576,17 +524,17 @@ void purgePass(RunState& state, MessagePurge& purge) {
     if (!purge.passFailed) consoleLine(state, "");
   }
   if (purge.passFailed) {
-    reportPassFailure(state, purge);
+    reportPassFailure(state);
     return;
   }
-  if (state.packInPlace) consoleLine(state, "");
+  if (state.settings.packInPlace) consoleLine(state, "");
   consoleText(state, std::string(kWorking) + backStep(state, kWorking.size()));
 
-  dos::RecordFile& out = outputFile(state, purge);
+  dos::RecordFile& out = *purge.outFile;
   const std::string blanks(kMessageRecordBytes, ' ');
-  const int64_t lastBlank = state.packInPlace ? areaEnd - 1 : c.totalRecords;
+  const int64_t lastBlank = state.settings.packInPlace ? areaEnd - 1 : c.totalRecords;
   // Packing in place has blanked the records behind the last batch already.
-  const int64_t firstBlank = state.packInPlace ? std::max(purge.outRecord, purge.blankedUpTo) : purge.outRecord;
+  const int64_t firstBlank = state.settings.packInPlace ? std::max(purge.outRecord, purge.blankedUpTo) : purge.outRecord;
   for (int64_t r = firstBlank; r <= lastBlank; ++r) {
     if (!passStep(state, purge, [&] { dos::writeRecord(out, r, blanks); })) break;
   }
@@ -596,17 +544,18 @@ void purgePass(RunState& state, MessagePurge& purge) {
       putCount(control, kNextFreeRecordField, purge.outRecord);
       dos::writeRecord(out, 1, control);
       // The packed file is on the disk before the pass says it is done.
-      if (state.packInPlace)
+      if (state.settings.packInPlace)
         state.platform->sync(out.handle);
       else
         state.platform->flush(out.handle);
     });
   }
   if (purge.passFailed) {
-    reportPassFailure(state, purge);
+    reportPassFailure(state);
     return;
   }
-  if (!state.packInPlace && !exchangeFiles(state, purge)) return;
+  if (!state.settings.packInPlace && !exchangeForNew(state, MessageTrap{state}, MessageTrap::run, messagesRebuilt(state)))
+    return;
   showSummary(state, purge);
 }
 
@@ -627,31 +576,29 @@ std::string summaryLine(const MessagePurge& purge) {
 }
 
 void readControl(RunState& state, MessagePurge& purge) {
-  purge.controlRecord = dos::readRecord(state.messageFile, 1);
+  purge.controlRecord = dos::readRecord(state.files.messages.file, 1);
   purge.control = readControlCounts(purge.controlRecord);
 }
 
-void purgeMessages(RunState& state, const std::string& group1, const std::string& group2,
-                   const std::string& group3) {
+void purgeMessages(RunState& state) {
+  const std::string& group1 = state.command.group1;
+  const std::string& group2 = state.command.group2;
   MessagePurge purge;
-  purge.group1 = group1;
-  purge.group2 = group2;
-  purge.group3 = group3;
-  auto run = [&](auto&& fn) { return purgeStep(state, purge, kLocationPurgeRun, fn); };
+  state.settings.exclusionsDisabled = false;
+  auto run = [&](auto&& fn) { return guarded(MessageTrap{state}, MessageTrap::run, fn); };
 
   run([&] { readControl(state, purge); });
   const ControlCounts& c = purge.control;
-  purge.scanCapacity = static_cast<size_t>(std::max<int16_t>(c.maxMessages, 0));
 
-  state.abortPurge = false;
-  state.deleteDays = 0;
-  state.packInPlace = false;
+  state.settings.abortPurge = false;
+  state.settings.deleteDays = 0;
+  state.settings.packInPlace = false;
   run([&] { purge.specialChar = keywordValue(group2, "CHR$(", 3); });
 
-  const std::string banner = "Purging  " + state.messageFileName + "  with  B-SWEEP v3.1  compiled  " +
+  const std::string banner = "Purging  " + state.files.messages.name + "  with  B-SWEEP v3.1  compiled  " +
                              std::string(kBuildDate);
   consoleLine(state, banner);
-  if (!state.remoteOutput) statusLine(state, banner);
+  if (!state.output.remote) statusLine(state, banner);
   consoleLine(state, "");
 
   if (c.firstMessageRecord < 2 || c.nextFreeRecord < c.firstMessageRecord) {
@@ -661,16 +608,16 @@ void purgeMessages(RunState& state, const std::string& group1, const std::string
     const std::string count = c.firstMessageRecord < 2 ? "first message record" + formatInteger(c.firstMessageRecord)
                                                        : "next free record" + formatInteger(c.nextFreeRecord);
     const std::string line =
-        "-- Control record of  " + state.messageFileName + "  is damaged (" + count + "): purge not run --";
+        "-- Control record of  " + state.files.messages.name + "  is damaged (" + count + "): purge not run --";
     consoleLine(state, line);
     logLine(state, line);
     consoleLine(state, "");
-    diagnoseOutcome(state, state.messageFileName, "purge not run: the control record is damaged");
+    diagnoseOutcome(state, state.files.messages.name, "purge not run: the control record is damaged");
     return;
   }
 
-  run([&] { state.abortPurge = hasKeyword(group1, "ABORT"); });
-  run([&] { state.deleteDays = keywordValue(group1, "DELD", kMessageDaysWidth); });
+  run([&] { state.settings.abortPurge = hasKeyword(group1, "ABORT"); });
+  run([&] { state.settings.deleteDays = keywordValue(group1, "DELD", kMessageDaysWidth); });
   run([&] {
     for (std::string_view word : {"SCAN", "DELM", "DELE", "EXPM", "EXPN", "EXPR", "RCVR"})
       if (hasKeyword(group1, word)) purge.scanRequested = true;
@@ -683,30 +630,29 @@ void purgeMessages(RunState& state, const std::string& group1, const std::string
     purge.expandRecords = hasKeyword(group1, "EXPR");
     purge.newTotalRecords = keywordValue(group1, "EXPR", 5);
   });
-  run([&] { state.packInPlace = hasKeyword(group1, "PIP"); });
+  run([&] { state.settings.packInPlace = hasKeyword(group1, "PIP"); });
   run([&] { purge.recoverKilled = hasKeyword(group1, "RCVR"); });
 
   // Steps that write into the message file itself.
-  if (state.packInPlace || purge.expandMessages || purge.expandRecords || purge.recoverKilled ||
-      (hasKeyword(group1, "IN") && !state.abortPurge))
+  if (state.settings.packInPlace || purge.expandMessages || purge.expandRecords || purge.recoverKilled ||
+      (hasKeyword(group1, "IN") && !state.settings.abortPurge))
     noteInterrupt(state, PurgedFileState::changing);
   if (purge.scanRequested) scanReport(state, purge);
   if (purge.expandMessages) expandMessageLimit(state, purge);
   if (purge.expandRecords) expandRecordLimit(state, purge);
   if (purge.recoverKilled && purge.killedCount > 0) recoverKilled(state, purge);
-  if (state.deleteDays > 0) checkClock(state);
-  loadExclusions(state, purge, group2);
-  if (!state.packInPlace)
-    prepareRebuild(state, group1, state.messageFileSpec, c.firstMessageRecord, state.messageFileName);
-  if (state.packInPlace) purge.outFile = 1;
-  if (hasKeyword(group1, "IN") && !state.abortPurge) reinitNodes(state, purge);
+  if (state.settings.deleteDays > 0) checkClock(state);
+  loadExclusions(state, group2);
+  if (!state.settings.packInPlace)
+    prepareRebuild(state, state.files.messages.dosSpec, c.firstMessageRecord, state.files.messages.name);
+  purge.outFile = state.settings.packInPlace ? &state.files.messages.file : &state.files.newFile;
+  if (hasKeyword(group1, "IN") && !state.settings.abortPurge) reinitNodes(state, purge);
   purge.inRecord = c.firstMessageRecord;
   purge.retainedCount = 0;
-  if (state.abortPurge) return;
-  if (!state.packInPlace && state.newFileError != 0) {
-    reportNotApplied(state, purge,
-                     "-- Purge not applied (new file error" + formatInteger(state.newFileError) + "):  " +
-                         state.messageFileName + "  left as it was --");
+  if (state.settings.abortPurge) return;
+  if (!state.settings.packInPlace && state.files.newFileError != 0) {
+    reportNotApplied(state, "-- Purge not applied (new file error" + formatInteger(state.files.newFileError) + "):  " +
+                         state.files.messages.name + "  left as it was --");
     return;
   }
   purgePass(state, purge);

@@ -13,8 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
 #include "purge/messages/message_file.h"
-#include "purge/run_state.h"
+#include "purge/core/run_state.h"
 
 namespace purge {
 
@@ -28,7 +29,6 @@ struct ScanEntry {
 };
 
 struct MessagePurge {
-  std::string group1, group2, group3;
   ControlCounts control;
   std::string controlRecord;  // record 1 as last read by readControl
 
@@ -40,24 +40,21 @@ struct MessagePurge {
   int16_t newTotalRecords = 0;
   bool recoverKilled = false;
   int specialChar = 0;
-  bool exclusionsDisabled = false;  // set after an error in an exclusion clause
 
-  // The scan (its table has room for maxMessages entries as read at the start).
+  // The scan.
   std::vector<ScanEntry> scanTable;
-  size_t scanCapacity = 0;
   int tableCount = 0, activeCount = 0, killedCount = 0;
 
   // The purge pass. Record numbers are kept wider than 16 bits so that no
   // sum of a record number and a record count can wrap.
   int64_t inRecord = 0;
   int64_t outRecord = 0;
-  int outFile = 2;                    // 2: the new file; 1 when packing in place
+  dos::RecordFile* outFile = nullptr;  // the new file; the message file when packing in place
   std::string copyBuffer;             // kCopyBufferSlots records, slot 1 first
   int bufferNext = 1;                 // next free slot; 1 means empty
   int64_t retainedCount = 0;
   int64_t purgedCount = 0;
   std::string purgeReason;
-  bool skipDone = false;
   std::string today;                  // the day of the pass, "mm-dd-yyyy"
   bool passFailed = false;            // a read or write of the pass failed: it ended there
 
@@ -85,13 +82,13 @@ struct MessagePurge {
   int64_t streamDest = 0;       // its new header record
 };
 
-// Carries out a "MSG:" Command on the message file open as file 1 (and the
-// users file as file 5 when group3 names one). Every error of its own steps
-// goes to purgeErrorTrap; the run always goes on to its end.
-void purgeMessages(RunState& state, const std::string& group1, const std::string& group2,
-                   const std::string& group3);
+// Carries out the "MSG:" Command of the run state, with the groups of its
+// Command, on the message file open (and the users file when group3 names
+// one). Every error of its own steps
+// goes to the message purge's trap; the run always goes on to its end.
+void purgeMessages(RunState& state);
 
-// Reads record 1 of file 1 into purge.controlRecord and its four counts.
+// Reads record 1 of the message file into purge.controlRecord and its four counts.
 void readControl(RunState& state, MessagePurge& purge);
 
 // The summary's figures, as shown: integers with their sign position, the

@@ -1,8 +1,8 @@
 #include "purge/messages/name_checks.h"
 
 #include "common/numbers.h"
-#include "purge/messages/purge_errors.h"
-#include "purge/options.h"
+#include "purge/core/trap.h"
+#include "purge/core/options.h"
 #include "purge/users/users_file.h"
 
 namespace purge {
@@ -25,7 +25,7 @@ NameChecks nameChecksInForce(std::string_view group3) {
 
 bool checkNames(RunState& state, MessagePurge& purge, std::string_view header, std::string_view group3) {
   bool keep = true;
-  purgeStep(state, purge, kLocationNameChecks, [&] {
+  guarded(MessageTrap{state}, MessageTrap::nameChecks, [&] {
     const NameChecks checks = nameChecksInForce(group3);
     UserLookup lookup;
 

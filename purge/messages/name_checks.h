@@ -1,4 +1,4 @@
-// Name checks of a "MSG:" Command against the users file (file 5): senders
+// Name checks of a "MSG:" Command against the users file: senders
 // and addressees that are no users, and marked messages already read.
 //
 // The option letters are found anywhere in group3, the users file's name
@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "purge/messages/message_purge.h"
-#include "purge/run_state.h"
+#include "purge/core/run_state.h"
 
 namespace purge {
 

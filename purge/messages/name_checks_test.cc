@@ -35,14 +35,14 @@ class NameChecksTest : public ::testing::Test {
 
   void SetUp() override {
     state.platform = &fake;
-    state.remoteOutput = true;
-    state.lineEnd = "\r\n";
+    state.output.remote = true;
+    state.output.lineEnd = "\r\n";
     common::consoleOpen(state.console, fake, common::ScreenKind::lines, common::kRemoteBottom);
     users.addUser({"JOHN SMITH", 50, "12-01-26", 130});
     users.addUser({"MARY JONES", 50, "12-01-26", 100});
         fake.files[dos::FakePlatform::normalise("USERS")] = users.bytes();
-    state.usersFile = dos::openRecordFile(fake, "USERS", kRecordBytes);
-    state.usersRecordCount = static_cast<int16_t>(users.slots());
+    state.files.users.file = dos::openRecordFile(fake, "USERS", kRecordBytes);
+    state.files.usersRecordCount = static_cast<int16_t>(users.slots());
   }
   void TearDown() override { common::consoleClose(state.console); }
 
@@ -110,10 +110,10 @@ TEST_F(NameChecksTest, ReadErrorInLookupKeepsTheMessage) {
 }
 
 TEST_F(NameChecksTest, EmptyUsersFileHasNoUsers) {
-  dos::closeRecordFile(state.usersFile);
+  dos::closeRecordFile(state.files.users.file);
   fake.files[dos::FakePlatform::normalise("USERS")] = "";
-  state.usersFile = dos::openRecordFile(fake, "USERS", kRecordBytes);
-  state.usersRecordCount = 0;
+  state.files.users.file = dos::openRecordFile(fake, "USERS", kRecordBytes);
+  state.files.usersRecordCount = 0;
   EXPECT_EQ(check("NF(USERS)", header(5, "JOHN SMITH", "ALL")), "   SNR . JOHN SMITH");
   EXPECT_EQ(check("NF(USERS)", header(5, "SYSOP", "ALL")), "keep");
   EXPECT_EQ(check("O(USERS)", header(5, "SYSOP", "JOHN SMITH", '*')), "keep");

@@ -2,9 +2,9 @@
 
 #include "common/numbers.h"
 #include "platform/files.h"
-#include "purge/error_trap.h"
+#include "purge/core/trap.h"
 #include "purge/messages/message_file.h"
-#include "purge/output.h"
+#include "purge/core/output.h"
 
 namespace purge {
 
@@ -20,21 +20,22 @@ void reinitNodes(RunState& state, MessagePurge& purge) {
   // The new file already holds copies of the old node records; it takes the
   // images too, or the purged file would come out with the old ones while
   // only the backup got the fresh ones.
-  const bool toNewFile = !state.packInPlace && state.newFile.handle != 0;
+  const bool toNewFile = !state.settings.packInPlace && state.files.newFile.handle != 0;
   for (int64_t r = 2; r < purge.control.firstMessageRecord; ++r) {
     // Flushed at once, so that a failure belongs to this record's line.
-    bool written = step(state, kLocationDriver, [&] {
-      dos::writeRecord(state.messageFile, r, image);
-      state.platform->flush(state.messageFile.handle);
+    bool written = guarded(DriverTrap{state}, DriverTrap::driver, [&] {
+      dos::writeRecord(state.files.messages.file, r, image);
+      state.platform->flush(state.files.messages.file.handle);
     });
     if (toNewFile) {
       // The new file's own failures surface when it is written out; one
       // here means it cannot be trusted, so the purge will not apply it.
-      try {
-        dos::writeRecord(state.newFile, r, image);
-      } catch (const dos::DosError& error) {
-        state.newFileError = error.number;
-        errorTrap(state, error.number, kLocationDriver);
+      // It is reported by its number alone, under the Command's file.
+      const Guarded copied =
+          guarded(SilentTrap{state}, SilentTrap::passedOver, [&] { dos::writeRecord(state.files.newFile, r, image); });
+      if (!copied) {
+        state.files.newFileError = copied.error();
+        report(DriverTrap{state}, DriverTrap::driver, copied.error());
         written = false;
       }
     }
@@ -42,7 +43,7 @@ void reinitNodes(RunState& state, MessagePurge& purge) {
   }
   // The images are on the disk before the purge goes on.
   if (purge.control.firstMessageRecord > 2)
-    step(state, kLocationDriver, [&] { state.platform->sync(state.messageFile.handle); });
+    guarded(DriverTrap{state}, DriverTrap::driver, [&] { state.platform->sync(state.files.messages.file.handle); });
   consoleLine(state, "");
 }
 

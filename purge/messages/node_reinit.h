@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "purge/messages/message_purge.h"
-#include "purge/run_state.h"
+#include "purge/core/run_state.h"
 
 namespace purge {
 
@@ -22,11 +22,11 @@ static_assert(kNodeImageTextOffset + kNodeImageText.size() == 59);
 // The 128-byte empty node record.
 std::string nodeImage();
 
-// Overwrites records 2 .. firstMessageRecord - 1 of file 1 with the node
+// Overwrites records 2 .. firstMessageRecord - 1 of the message file with the node
 // image, one console line per record. When the purge copies into a new file
-// (file 2 open), the images go into it as well, so that the rebuilt file
+// (the new file open), the images go into it as well, so that the rebuilt file
 // carries them; a failed write there leaves its number in newFileError, so
-// the new file is not put in place. Errors go to errorTrap (2020); a record
+// the new file is not put in place. Errors go to the driver's trap (2020); a record
 // that could not be written gets no line.
 void reinitNodes(RunState& state, MessagePurge& purge);
 

@@ -5,8 +5,8 @@
 
 #include "common/numbers.h"
 #include "platform/files.h"
-#include "purge/messages/purge_errors.h"
-#include "purge/output.h"
+#include "purge/core/trap.h"
+#include "purge/core/output.h"
 
 namespace purge {
 
@@ -19,24 +19,24 @@ void showAndLog(RunState& state, const std::string& line) {
   logLine(state, line);
 }
 
-// Reads record 1 of file 1 again (the limits may have changed); false when
+// Reads record 1 of the message file again (the limits may have changed); false when
 // it could not be read, so that no stale buffer is written back.
 bool rereadControl(RunState& state, MessagePurge& purge) {
-  return purgeStep(state, purge, kLocationPurgeRun, [&] { readControl(state, purge); });
+  return guarded(MessageTrap{state}, MessageTrap::run, [&] { readControl(state, purge); });
 }
 
-// Writes a record of file 1 and makes sure it reached the disk, so that a
+// Writes a record of the message file and makes sure it reached the disk, so that a
 // failure is reported by the step that caused it, not by a later one.
 void writeThrough(RunState& state, int64_t number, std::string_view bytes) {
-  dos::writeRecord(state.messageFile, number, bytes);
-  state.platform->flush(state.messageFile.handle);
+  dos::writeRecord(state.files.messages.file, number, bytes);
+  state.platform->flush(state.files.messages.file.handle);
 }
 
 // The same for the last write of a step: the file is on the disk before the
 // step tells of it.
 void writeDurably(RunState& state, int64_t number, std::string_view bytes) {
-  dos::writeRecord(state.messageFile, number, bytes);
-  state.platform->sync(state.messageFile.handle);
+  dos::writeRecord(state.files.messages.file, number, bytes);
+  state.platform->sync(state.files.messages.file.handle);
 }
 
 }  // namespace
@@ -64,14 +64,13 @@ void scanReport(RunState& state, MessagePurge& purge) {
   while (purge.inRecord < c.nextFreeRecord) {
     // A record that cannot be read ends the walk; the report covers what
     // was found before it.
-    if (!purgeStep(state, purge, kLocationPurgeRun,
-                   [&] { record = dos::readRecord(state.messageFile, purge.inRecord); }))
+    if (!guarded(MessageTrap{state}, MessageTrap::run, [&] { record = dos::readRecord(state.files.messages.file, purge.inRecord); }))
       break;
     bool valid = false;
     ScanEntry entry;
     int16_t recordCount = 0;
     // A number too large for 16 bits is reported and the record stepped over.
-    purgeStep(state, purge, kLocationPurgeRun, [&] {
+    guarded(MessageTrap{state}, MessageTrap::run, [&] {
       if (!headerValid(record)) return;
       entry = ScanEntry{headerNumber(record), static_cast<int16_t>(purge.inRecord), headerStatus(record)};
       recordCount = headerRecordCount(record);
@@ -111,7 +110,7 @@ void expandMessageLimit(RunState& state, MessagePurge& purge) {
   const int16_t limit = std::min(purge.newMaxMessages, cap);
   std::string control = purge.controlRecord;
   putCount(control, kMaxMessagesField, limit);
-  if (!purgeStep(state, purge, kLocationPurgeRun, [&] { writeDurably(state, 1, control); })) return;
+  if (!guarded(MessageTrap{state}, MessageTrap::run, [&] { writeDurably(state, 1, control); })) return;
   purge.controlRecord = control;
   purge.control.maxMessages = limit;
   showAndLog(state, "Message File now expanded to" + formatInteger(limit) + " msgs");
@@ -125,16 +124,16 @@ void expandRecordLimit(RunState& state, MessagePurge& purge) {
   // inside it, so that no message is overwritten.
   const int64_t firstAdded = std::max<int64_t>(c.totalRecords, c.nextFreeRecord - 1) + 1;
   int64_t total = purge.newTotalRecords;
-  const bool grown = purgeStep(state, purge, kLocationPurgeRun, [&] {
+  const bool grown = guarded(MessageTrap{state}, MessageTrap::run, [&] {
     for (int64_t r = firstAdded; r <= purge.newTotalRecords; ++r)
-      dos::writeRecord(state.messageFile, r, purge.controlRecord);
-    state.platform->flush(state.messageFile.handle);
+      dos::writeRecord(state.files.messages.file, r, purge.controlRecord);
+    state.platform->flush(state.files.messages.file.handle);
   });
   if (!grown) {
     // The file ends where the disk gave out: the limit says what is there.
     int64_t reached = 0;
-    purgeStep(state, purge, kLocationPurgeRun, [&] {
-      reached = static_cast<int64_t>(dos::fileBytes(state.messageFile) / kMessageRecordBytes);
+    guarded(MessageTrap{state}, MessageTrap::run, [&] {
+      reached = static_cast<int64_t>(dos::fileBytes(state.files.messages.file) / kMessageRecordBytes);
     });
     if (reached <= c.totalRecords) return;
     total = std::min(total, reached);
@@ -142,7 +141,7 @@ void expandRecordLimit(RunState& state, MessagePurge& purge) {
   // A smaller value lowers the limit; the file is not shortened.
   std::string control = purge.controlRecord;
   putCount(control, kTotalRecordsField, total);
-  if (!purgeStep(state, purge, kLocationPurgeRun, [&] { writeDurably(state, 1, control); })) return;
+  if (!guarded(MessageTrap{state}, MessageTrap::run, [&] { writeDurably(state, 1, control); })) return;
   purge.controlRecord = control;
   purge.control.totalRecords = static_cast<int16_t>(total);
   showAndLog(state, "Message File now expanded to" + formatInteger(total) + " records");
@@ -154,17 +153,15 @@ void recoverKilled(RunState& state, MessagePurge& purge) {
     std::string header;
     // A header that cannot be read is not written back: the buffer would
     // hold another record.
-    if (!purgeStep(state, purge, kLocationPurgeRun,
-                   [&] { header = dos::readRecord(state.messageFile, entry.headerRecord); }))
+    if (!guarded(MessageTrap{state}, MessageTrap::run, [&] { header = dos::readRecord(state.files.messages.file, entry.headerRecord); }))
       continue;
     header[kStatusField.offset] = static_cast<char>(kActiveStatus);
-    if (!purgeStep(state, purge, kLocationPurgeRun,
-                   [&] { writeThrough(state, entry.headerRecord, header); }))
+    if (!guarded(MessageTrap{state}, MessageTrap::run, [&] { writeThrough(state, entry.headerRecord, header); }))
       continue;
     showAndLog(state, "Msg #" + formatInteger(entry.msgNumber) + " recovered");
   }
   // The recovered headers are on the disk before the purge goes on.
-  purgeStep(state, purge, kLocationPurgeRun, [&] { state.platform->sync(state.messageFile.handle); });
+  guarded(MessageTrap{state}, MessageTrap::run, [&] { state.platform->sync(state.files.messages.file.handle); });
   consoleLine(state, "");
   scanReport(state, purge);
 }

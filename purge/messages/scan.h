@@ -1,11 +1,11 @@
 // Scan, expansion and recovery: optional steps of a "MSG:" Command that run
-// on file 1, in place, before the exclusions are loaded and the pass starts.
+// on the message file, in place, before the exclusions are loaded and the pass starts.
 #pragma once
 
 #include <string>
 
 #include "purge/messages/message_purge.h"
-#include "purge/run_state.h"
+#include "purge/core/run_state.h"
 
 namespace purge {
 

@@ -11,12 +11,11 @@
 #include "common/console.h"
 #include "common/numbers.h"
 #include "platform/files.h"
-#include "purge/calendar.h"
-#include "purge/error_trap.h"
-#include "purge/messages/message_file.h"
-#include "purge/options.h"
-#include "purge/output.h"
-#include "purge/rebuild.h"
+#include "purge/core/calendar.h"
+#include "purge/core/trap.h"
+#include "purge/core/options.h"
+#include "purge/core/output.h"
+#include "purge/core/rebuild.h"
 #include "purge/users/users_file.h"
 
 namespace purge {
@@ -38,8 +37,6 @@ constexpr int kBlockSlots = 2048;
 
 // The state of one user purge.
 struct UserPurge {
-  std::string group1;
-  std::string group3;
   int16_t minLogonSecurity = 0;
   int16_t exemptSecurity = 0;
   int slots = 0;           // N, the users file's slots
@@ -63,17 +60,11 @@ struct UserPurge {
   int packError = 0;           // first error of a pack in place: a slot left unwritten
 };
 
-// Runs fn. Every error of the user purge goes to the trap, which passes it
-// over; its number is returned for the steps that must know (0: completed).
+// Every error of the user purge goes to the silent trap, which passes it
+// over; the steps that must know read its number (0: completed).
 template <class Fn>
 int attempt(RunState& state, Fn&& fn) {
-  try {
-    std::forward<Fn>(fn)();
-    return 0;
-  } catch (const dos::DosError& error) {
-    errorTrap(state, error, kLocationRebuild);
-    return error.number;
-  }
+  return guarded(SilentTrap{state}, SilentTrap::rebuild, std::forward<Fn>(fn)).error();
 }
 
 int keptUsers(const UserPurge& purge) { return purge.activeUsers + purge.exemptUsers + purge.lockedOutUsers; }
@@ -81,7 +72,7 @@ int keptUsers(const UserPurge& purge) { return purge.activeUsers + purge.exemptU
 // The code that steps the cursor back over a progress text: code 29 on the
 // screen, code 8 through the console device.
 char progressBack(const RunState& state) {
-  return static_cast<char>(state.remoteOutput ? kRemoteBackStep : common::kBackStep);
+  return static_cast<char>(state.output.remote ? kRemoteBackStep : common::kBackStep);
 }
 
 void appendRightAligned(std::string& line, const std::string& text, size_t width) {
@@ -101,7 +92,7 @@ void markDeleted(RunState& state, UserPurge& purge, int slot) {
   // very bottom of the range it stays there rather than wrap to the top.
   const auto level = static_cast<int16_t>(std::max<int>(purge.minLogonSecurity - 1, INT16_MIN));
   int error = attempt(state, [&] {
-    dos::writeRecord(state.usersFile, slot, deletedUserMarker(level, purge.timeOfDay));
+    dos::writeRecord(state.files.users.file, slot, deletedUserMarker(level, purge.timeOfDay));
   });
   if (error != 0 && purge.packError == 0) purge.packError = error;
 }
@@ -188,7 +179,7 @@ struct SearchOverlay {
 // inside the row the cursor is in, so no text wraps and every back-step only
 // moves the cursor left.
 bool searchTextsStayInRow(const RunState& state, std::string_view lead, size_t width) {
-  if (state.remoteOutput) return false;
+  if (state.output.remote) return false;
   const common::Screen& screen = state.console.screen;
   if (screen.wrapPending) return false;
   for (char c : lead) {
@@ -213,7 +204,7 @@ bool rehash(RunState& state, UserPurge& purge, int from, const std::string& reco
   const char back = progressBack(state);
   // Remote output sends each searching text; on the screen they may go out
   // as the row will show them.
-  const bool screenOutput = !state.remoteOutput;
+  const bool screenOutput = !state.output.remote;
   SearchTexts texts;
   SearchOverlay overlay;
   int slot = hash.home;
@@ -248,7 +239,7 @@ bool rehash(RunState& state, UserPurge& purge, int from, const std::string& reco
     line += "no free slot,";
     line += formatInteger(searches);
     line += " srch(s)";
-    line += state.lineEnd;
+    line += state.output.lineEnd;
     consoleText(state, line);
     purge.rebuildFailure = "no free slot for " + name;
     return false;
@@ -260,7 +251,7 @@ bool rehash(RunState& state, UserPurge& purge, int from, const std::string& reco
   line += formatInteger(searches);
   line += " srch(s)";
   purge.logText.append(line, placementStart);
-  line += state.lineEnd;
+  line += state.output.lineEnd;
   consoleText(state, line);
   purge.placed[static_cast<size_t>(slot)] = true;
   purge.newSlotOf[static_cast<size_t>(from)] = static_cast<int16_t>(slot);
@@ -291,7 +282,7 @@ std::string writeNewFile(RunState& state, const UserPurge& purge) {
       const size_t wanted = static_cast<size_t>(to - from + 1) * recordBytes;
       size_t got = 0;
       int error = attempt(state, [&] {
-        got = state.platform->read(state.usersFile.handle, offset(from), block.data(), wanted);
+        got = state.platform->read(state.files.users.file.handle, offset(from), block.data(), wanted);
       });
       if (error != 0) return "users file error" + formatInteger(error);
       // Past the end of the file a record reads as NUL bytes.
@@ -302,10 +293,10 @@ std::string writeNewFile(RunState& state, const UserPurge& purge) {
           std::memcpy(window.data() + offset(q - first + 1), block.data() + offset(p - from + 1), recordBytes);
       }
     }
-    int error = attempt(state, [&] { state.platform->write(state.newFile.handle, offset(first), window.data(), window.size()); });
+    int error = attempt(state, [&] { state.platform->write(state.files.newFile.handle, offset(first), window.data(), window.size()); });
     if (error != 0) return "new file error" + formatInteger(error);
   }
-  int error = attempt(state, [&] { state.platform->flush(state.newFile.handle); });
+  int error = attempt(state, [&] { state.platform->flush(state.files.newFile.handle); });
   return error != 0 ? "new file error" + formatInteger(error) : std::string();
 }
 
@@ -313,7 +304,7 @@ void visitSlot(RunState& state, UserPurge& purge, int slot, const std::string& r
   if (passedOver(record)) return;
   if (!lastOnDateValid(record)) {
     // No valid user: dropped without a word.
-    if (state.packInPlace) markDeleted(state, purge, slot);
+    if (state.settings.packInPlace) markDeleted(state, purge, slot);
     return;
   }
   bool kept = true;
@@ -332,17 +323,17 @@ void visitSlot(RunState& state, UserPurge& purge, int slot, const std::string& r
     const std::string lastOn(fieldText(record, kLastOnDateField));
     int32_t days = 0;
     attempt(state, [&] { days = daysBetween(storedDateText(lastOn), purge.today); });
-    if (days <= state.deleteDays) {
+    if (days <= state.settings.deleteDays) {
       ++purge.activeUsers;
     } else {
       kept = false;
       classText = formatInteger(days) + " days since " + lastOn;
       show = true;
       ++purge.purgedUsers;
-      if (state.packInPlace) markDeleted(state, purge, slot);
+      if (state.settings.packInPlace) markDeleted(state, purge, slot);
     }
   }
-  const std::string_view action = !kept ? kPurgedText : state.packInPlace ? kRetainedText : kCopiedText;
+  const std::string_view action = !kept ? kPurgedText : state.settings.packInPlace ? kRetainedText : kCopiedText;
   std::string& logText = purge.logText;
   char number[16];
   const auto digits = std::to_chars(number, number + sizeof number, slot);
@@ -350,11 +341,11 @@ void visitSlot(RunState& state, UserPurge& purge, int slot, const std::string& r
   logText += ": ";
   logText.append(record, 0, kUserNameField.width);
   logText += action;
-  if (kept && !state.packInPlace) {
+  if (kept && !state.settings.packInPlace) {
     if (!rehash(state, purge, slot, record)) return;
   } else {
     logText += classText;
-    if (state.packInPlace && show) consoleLine(state, logText);
+    if (state.settings.packInPlace && show) consoleLine(state, logText);
   }
   if (show) logLine(state, logText);
 }
@@ -362,11 +353,11 @@ void visitSlot(RunState& state, UserPurge& purge, int slot, const std::string& r
 void slotPass(RunState& state, UserPurge& purge) {
   for (int slot = 1; slot <= purge.slots && purge.rebuildFailure.empty(); ++slot) {
     std::string record;
-    int error = attempt(state, [&] { record = dos::readRecord(state.usersFile, slot); });
+    int error = attempt(state, [&] { record = dos::readRecord(state.files.users.file, slot); });
     if (error != 0) {
       // Going on would lose this slot's user from a rebuilt file; in place
       // the slot simply stays as it is.
-      if (!state.packInPlace) purge.rebuildFailure = "users file error" + formatInteger(error);
+      if (!state.settings.packInPlace) purge.rebuildFailure = "users file error" + formatInteger(error);
       else if (purge.packError == 0) purge.packError = error;
       continue;
     }
@@ -374,15 +365,9 @@ void slotPass(RunState& state, UserPurge& purge) {
   }
 }
 
-// Closes and deletes the new file that this run made, which must not take
-// the users file's place. Whatever else bears its name stays.
-void discardNewFile(RunState& state) {
-  attempt(state, [&] { dos::closeRecordFile(state.newFile); });
-  if (!state.newFileCreated) return;
-  attempt(state, [&] {
-    const std::string name = state.fileBase + ".new";
-    if (state.platform->exists(name)) state.platform->remove(name);
-  });
+// The users file as the rebuild's exchange and reports need it.
+RebuiltFile usersRebuilt(RunState& state) {
+  return {state.files.users, "users", true};
 }
 
 void reportLine(RunState& state, const std::string& line) {
@@ -392,58 +377,24 @@ void reportLine(RunState& state, const std::string& line) {
 }
 
 void reportNotApplied(RunState& state, const std::string& why) {
-  discardNewFile(state);
-  reportLine(state, "-- Purge not applied (" + why + "):  " + state.usersFileName + "  left as it was --");
-  diagnoseOutcome(state, state.usersFileName, "purge not applied; the file was left as it was");
+  purge::reportNotApplied(state, SilentTrap{state}, SilentTrap::rebuild, usersRebuilt(state),
+                          "-- Purge not applied (" + why + "):  " + state.files.users.name + "  left as it was --");
 }
 
 void updateMessageCount(RunState& state, const UserPurge& purge) {
   // Without a message file (group3 held only the exempt level) there is
   // nothing to count into: no failure.
-  if (purge.group3.empty() || state.messageFile.handle == 0) return;
+  if (state.command.group3.empty() || state.files.messages.file.handle == 0) return;
   attempt(state, [&] {
     const int count = keptUsers(purge) + 1;
     // The host keeps the count as a 16-bit number.
     if (count > INT16_MAX) dos::raise(dos::kOverflow, "user count");
-    std::string control = dos::readRecord(state.messageFile, 1);
+    std::string control = dos::readRecord(state.files.messages.file, 1);
     putUserCount(control, count);
-    dos::writeRecord(state.messageFile, 1, control);
-    state.platform->sync(state.messageFile.handle);
-    dos::closeRecordFile(state.messageFile);
+    dos::writeRecord(state.files.messages.file, 1, control);
+    state.platform->sync(state.files.messages.file.handle);
+    dos::closeRecordFile(state.files.messages.file);
   });
-}
-
-// The exchange of the new file for the users file. When it stops part way,
-// the users file is put back under its name if it is only under the backup
-// name, and a line says what became of the purge. True when the rebuilt
-// file stands under the users file's name.
-bool exchangeFiles(RunState& state, const UserPurge& purge) {
-  int exchangeError = 0;
-  bool done = replaceWithNew(state, purge.group1, state.usersFileSpec, 5, state.fileBase, [&](int errorNumber) {
-    errorTrap(state, errorNumber, kLocationRebuild);
-    if (exchangeError == 0) exchangeError = errorNumber;
-  });
-  if (done) {
-    noteInterrupt(state, PurgedFileState::purged);
-    return true;
-  }
-  const std::string backup = state.fileBase + ".old";
-  const std::string newName = state.fileBase + ".new";
-  ExchangeOutcome files;
-  attempt(state, [&] { files = settleFailedExchange(state, state.usersFileSpec, state.fileBase); });
-  // Only the deletion of the backup failed: the purge is in place.
-  if (files.exchanged) return true;
-  if (files.fileInPlace) {
-    reportNotApplied(state, "exchange error" + formatInteger(exchangeError));
-  } else {
-    reportLine(state, "-- Purge not applied (exchange error" + formatInteger(exchangeError) +
-                          "):  the users are in  " + backup + "  and  " + newName + " --");
-    diagnoseOutcome(state, state.usersFileName,
-                    "purge not applied; the users are in " + state.platform->hostName(backup) + " and " +
-                        state.platform->hostName(newName));
-  }
-  consoleLine(state, "");
-  return false;
 }
 
 void showSummary(RunState& state, const UserPurge& purge) {
@@ -460,33 +411,32 @@ void showSummary(RunState& state, const UserPurge& purge) {
 
 }  // namespace
 
-void purgeUsers(RunState& state, const std::string& group1, const std::string& group2, const std::string& group3) {
+void purgeUsers(RunState& state) {
+  const Command& command = state.command;
   UserPurge purge;
-  purge.group1 = group1;
-  purge.group3 = group3;
-  state.abortPurge = false;
-  state.commandFailed = false;
-  state.packInPlace = false;
-  state.deleteDays = 0;
-  attempt(state, [&] { state.deleteDays = keywordValue(group1, "DELD", kUserDaysWidth); });
-  attempt(state, [&] { purge.minLogonSecurity = common::readInteger(group2); });
-  attempt(state, [&] { purge.exemptSecurity = common::readInteger(group3); });
-  state.packInPlace = hasKeyword(group1, "PIP");
-  purge.slots = std::max<int>(state.usersRecordCount, 0);
+  state.settings.abortPurge = false;
+  state.flags.commandFailed = false;
+  state.settings.packInPlace = false;
+  state.settings.deleteDays = 0;
+  attempt(state, [&] { state.settings.deleteDays = keywordValue(command.group1, "DELD", kUserDaysWidth); });
+  attempt(state, [&] { purge.minLogonSecurity = common::readInteger(command.group2); });
+  attempt(state, [&] { purge.exemptSecurity = common::readInteger(command.group3); });
+  state.settings.packInPlace = hasKeyword(command.group1, "PIP");
+  purge.slots = std::max<int>(state.files.usersRecordCount, 0);
   purge.slotWidth = formatInteger(purge.slots).size();
 
-  const std::string banner = "Purging  " + state.usersFileName + "  with  " + std::string(kUserPurgeProgram) +
+  const std::string banner = "Purging  " + state.files.users.name + "  with  " + std::string(kUserPurgeProgram) +
                              "  compiled  " + std::string(kBuildDate);
   consoleLine(state, banner);
-  if (!state.remoteOutput) statusLine(state, banner);
+  if (!state.output.remote) statusLine(state, banner);
   consoleLine(state, "");
 
-  if (state.deleteDays > 0) checkClock(state);
-  if (state.packInPlace) noteInterrupt(state, PurgedFileState::changing);
-  state.newFileCreated = false;
-  if (!state.packInPlace) prepareRebuild(state, group1, state.usersFileSpec, 0, state.usersFileName);
+  if (state.settings.deleteDays > 0) checkClock(state);
+  if (state.settings.packInPlace) noteInterrupt(state, PurgedFileState::changing);
+  state.files.newFileCreated = false;
+  if (!state.settings.packInPlace) prepareRebuild(state, state.files.users.dosSpec, 0, state.files.users.name);
 
-  if (state.deleteDays <= 0 || purge.exemptSecurity <= purge.minLogonSecurity || state.abortPurge) {
+  if (state.settings.deleteDays <= 0 || purge.exemptSecurity <= purge.minLogonSecurity || state.settings.abortPurge) {
     for (std::string_view line : {std::string_view{}, std::string_view{"NO ACT.DAYS.B4.DELETING SPECIFIED or"},
                                   std::string_view{"MINIMUM.LOGON.SECURITY not less then SECURITY LEVEL EXEMPT "
                                                    "FROM PURGING"}}) {
@@ -494,18 +444,17 @@ void purgeUsers(RunState& state, const std::string& group1, const std::string& g
       logLine(state, line);
     }
     // (A purge that preparing the rebuild gave up has been told already.)
-    if (!state.abortPurge)
-      diagnoseOutcome(state, state.usersFileName,
+    if (!state.settings.abortPurge)
+      diagnoseOutcome(state, state.files.users.name,
                       "purge refused: no days to purge by, or the minimum logon security level is not below "
                       "the exempt level");
     // The users file stays as it is; so does the folder, but for the backup
     // that preparing the rebuild has already deleted.
-    discardNewFile(state);
+    discardNewFile(state, SilentTrap{state}, SilentTrap::rebuild);
     return;
   }
-  if (!state.packInPlace && state.newFileError != 0) {
-    reportNotApplied(state, "new file error" + formatInteger(state.newFileError));
-    consoleLine(state, "");
+  if (!state.settings.packInPlace && state.files.newFileError != 0) {
+    reportNotApplied(state, "new file error" + formatInteger(state.files.newFileError));
     return;
   }
 
@@ -520,26 +469,25 @@ void purgeUsers(RunState& state, const std::string& group1, const std::string& g
   purge.newSlotOf.assign(static_cast<size_t>(purge.slots) + 1, 0);
   slotPass(state, purge);
 
-  if (state.packInPlace) {
+  if (state.settings.packInPlace) {
     // Markers may still wait in the platform's buffers: a full disk shows
     // at the latest here, and the marks are on the disk before the summary.
-    int flushError = attempt(state, [&] { state.platform->sync(state.usersFile.handle); });
+    int flushError = attempt(state, [&] { state.platform->sync(state.files.users.file.handle); });
     if (purge.packError == 0) purge.packError = flushError;
     if (purge.packError != 0) {
       reportLine(state, "-- Pack in place incomplete (error" + formatInteger(purge.packError) + "):  " +
-                            state.usersFileName + "  has slots left unwritten --");
-      diagnoseOutcome(state, state.usersFileName, "pack in place incomplete; slots were left unwritten");
+                            state.files.users.name + "  has slots left unwritten --");
+      diagnoseOutcome(state, state.files.users.name, "pack in place incomplete; slots were left unwritten");
     }
   } else {
     if (purge.rebuildFailure.empty()) purge.rebuildFailure = writeNewFile(state, purge);
     if (!purge.rebuildFailure.empty()) {
       reportNotApplied(state, purge.rebuildFailure);
-      consoleLine(state, "");
       return;
     }
     // The message file learns the new count only once the rebuilt users
     // file is in place.
-    if (!exchangeFiles(state, purge)) return;
+    if (!exchangeForNew(state, SilentTrap{state}, SilentTrap::rebuild, usersRebuilt(state))) return;
   }
   updateMessageCount(state, purge);
   showSummary(state, purge);

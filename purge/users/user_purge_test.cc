@@ -184,8 +184,8 @@ TEST_F(UserPurgeTest, LargeRebuildFindsEveryKeptUserAgain) {
   RunState lookups;
   lookups.platform = &fake;
   common::consoleOpen(lookups.console, fake, common::ScreenKind::lines, common::kRemoteBottom);
-  lookups.usersFile = dos::openRecordFile(fake, "USERS", kRecordBytes);
-  lookups.usersRecordCount = 10000;
+  lookups.files.users.file = dos::openRecordFile(fake, "USERS", kRecordBytes);
+  lookups.files.usersRecordCount = 10000;
   UserLookup lookup;
   for (const auto& [name, record] : kept) {
     std::string copy = name;
@@ -194,7 +194,7 @@ TEST_F(UserPurgeTest, LargeRebuildFindsEveryKeptUserAgain) {
   }
   std::string gone = "CALLER NUMBER 10003";
   EXPECT_FALSE(findUser(lookups, gone, lookup));
-  dos::closeRecordFile(lookups.usersFile);
+  dos::closeRecordFile(lookups.files.users.file);
   common::consoleClose(lookups.console);
   const std::string rebuilt = file("USERS");
   size_t filled = 0;

@@ -2,7 +2,7 @@
 
 #include "common/text.h"
 #include "platform/files.h"
-#include "purge/error_trap.h"
+#include "purge/core/trap.h"
 
 namespace purge {
 
@@ -80,9 +80,9 @@ bool findUser(RunState& state, std::string& name, UserLookup& lookup) {
   lookup.firstFree = 0;
   lookup.reads = 0;
   lookup.readFailed = false;
-  const int slots = state.usersRecordCount;
+  const int slots = state.files.usersRecordCount;
   UserHash hash;
-  step(state, kLocationDriver, [&] { hash = userHash(name, slots); });
+  guarded(DriverTrap{state}, DriverTrap::driver, [&] { hash = userHash(name, slots); });
   if (hash.home == 0) return false;
   const size_t length = name.size();
 
@@ -92,7 +92,7 @@ bool findUser(RunState& state, std::string& name, UserLookup& lookup) {
   int slot = hash.home;
   for (int probe = 0; probe < slots; ++probe, slot = nextSlot(slot, hash.step, slots)) {
     ++lookup.reads;
-    bool read = step(state, kLocationUserLookupRead, [&] { lookup.record = dos::readRecord(state.usersFile, slot); });
+    bool read = guarded(DriverTrap{state}, DriverTrap::userLookupRead, [&] { lookup.record = dos::readRecord(state.files.users.file, slot); });
     // After a failed read the buffer still holds an earlier record, which
     // says nothing about this slot.
     if (!read) {

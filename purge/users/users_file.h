@@ -33,12 +33,13 @@
 #include <string>
 #include <string_view>
 
-#include "purge/messages/message_file.h"
-#include "purge/run_state.h"
+#include "purge/core/record.h"
+#include "purge/core/run_state.h"
 
 namespace purge {
 
-inline constexpr size_t kUserRecordBytes = 128;
+// The users file's name for the record length.
+inline constexpr size_t kUserRecordBytes = kRecordBytes;
 
 inline constexpr Field kUserNameField{0, 31};
 inline constexpr Field kSecurityLevelField{46, 2};
@@ -56,7 +57,6 @@ inline constexpr size_t kEmptySlotPrefix = 7;
 
 static_assert(kLastOnDateField.offset + kLastOnDateField.width == 113);
 static_assert(kMarkerTimeField.offset + kMarkerTimeField.width + 9 == kUserRecordBytes);
-static_assert(kUserRecordBytes == static_cast<size_t>(kRecordBytes));
 
 // 16-bit signed integers, low byte first.
 int16_t readLittle16(std::string_view record, Field field);
@@ -100,7 +100,7 @@ struct UserLookup {
   bool readFailed = false;  // a record on the path could not be read: "not found" is not sure
 };
 
-// Strips the name in place and looks it up in the users file (file 5): found
+// Strips the name in place and looks it up in the users file: found
 // when a slot on its probe path begins with the name (so JOHN DOES matches
 // JOHN DOE); not found at the first slot whose first L characters are
 // blanks, or after N probes without one. An empty name, or a users file of

@@ -81,21 +81,21 @@ class FindUserTest : public ::testing::Test {
 
   void SetUp() override {
     state.platform = &fake;
-    state.remoteOutput = true;
-    state.lineEnd = "\r\n";
+    state.output.remote = true;
+    state.output.lineEnd = "\r\n";
     common::consoleOpen(state.console, fake, common::ScreenKind::lines, common::kRemoteBottom);
   }
   void TearDown() override {
-    dos::closeRecordFile(state.usersFile);
+    dos::closeRecordFile(state.files.users.file);
     common::consoleClose(state.console);
   }
   void openUsers() {
     fake.files[dos::FakePlatform::normalise("USERS")] = users.bytes();
-    state.usersFile = dos::openRecordFile(fake, "USERS", kRecordBytes);
-    state.usersRecordCount = static_cast<int16_t>(users.slots());
+    state.files.users.file = dos::openRecordFile(fake, "USERS", kRecordBytes);
+    state.files.usersRecordCount = static_cast<int16_t>(users.slots());
   }
   bool find(std::string name) {
-    if (state.usersFile.handle == 0) openUsers();
+    if (state.files.users.file.handle == 0) openUsers();
     return findUser(state, name, lookup);
   }
 };
@@ -141,7 +141,7 @@ TEST_F(FindUserTest, NotFoundOffersANewUserSlotOrElseTheEmptyOne) {
   EXPECT_FALSE(find("JOHN DOE"));
   EXPECT_EQ(lookup.userSlot, 47);
   users.putUser(47, {"OTTO NORMAL"});
-  dos::closeRecordFile(state.usersFile);
+  dos::closeRecordFile(state.files.users.file);
   openUsers();
   EXPECT_FALSE(find("JOHN DOE"));
   EXPECT_EQ(lookup.userSlot, 844);
@@ -159,7 +159,7 @@ TEST_F(FindUserTest, PathWithoutAnEmptySlotEndsAfterNProbes) {
   users = TestUsersFile(5);
   for (int slot = 1; slot <= 5; ++slot) users.putUser(slot, {"USER " + std::to_string(slot)});
   users.putDeleted(3);
-  dos::closeRecordFile(state.usersFile);
+  dos::closeRecordFile(state.files.users.file);
   EXPECT_FALSE(find("JOHN DOE"));
   EXPECT_EQ(lookup.reads, 5);
   EXPECT_EQ(lookup.userSlot, 3);
@@ -169,7 +169,7 @@ TEST_F(FindUserTest, EmptyFileAndEmptyNameFindNobody) {
   users = TestUsersFile(0);
   EXPECT_FALSE(find("JOHN DOE"));
   EXPECT_EQ(lookup.reads, 0);
-  dos::closeRecordFile(state.usersFile);
+  dos::closeRecordFile(state.files.users.file);
   users = TestUsersFile(10);
   users.putUser(1, {"A"});
   EXPECT_FALSE(find("     "));

@@ -3,20 +3,20 @@
 // Screen output (the default) goes to the local display; remote output
 // (option REMOTE) sends every character through the console device, so the
 // run reaches wherever the host's console is directed. Each operation reports
-// its own failures through errorTrap (location 3995, openLog 2020).
+// its own failures to the driver's trap (location 3995, openLog 2020).
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "purge/run_state.h"
+#include "purge/core/run_state.h"
 
 namespace purge {
 
 inline constexpr std::string_view kLogFileName = "b-sweep.log";
 
-// Sets remoteOutput (group1 holds "REMOTE") and the line end that goes with it.
+// Sets output.remote (group1 holds "REMOTE") and the line end that goes with it.
 void setOutputMode(RunState& state, std::string_view group1);
 
 // Text followed by the line end (CR on the screen, CR LF in remote output).

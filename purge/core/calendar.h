@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "purge/run_state.h"
+#include "purge/core/run_state.h"
 
 namespace purge {
 

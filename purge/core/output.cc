@@ -1,18 +1,18 @@
-#include "purge/output.h"
+#include "purge/core/output.h"
 
 #include <cstdio>
 
 #include "common/console.h"
 #include "platform/files.h"
-#include "purge/error_trap.h"
-#include "purge/options.h"
+#include "purge/core/trap.h"
+#include "purge/core/options.h"
 
 namespace purge {
 
 namespace {
 
 void emit(RunState& state, std::string_view bytes) {
-  if (state.remoteOutput)
+  if (state.output.remote)
     common::putRemote(state.console, bytes);
   else
     common::putText(state.console, bytes);
@@ -27,43 +27,43 @@ std::string twoDigits(int value) {
 }  // namespace
 
 void setOutputMode(RunState& state, std::string_view group1) {
-  state.remoteOutput = hasKeyword(group1, "REMOTE");
-  state.lineEnd = state.remoteOutput ? "\r\n" : "\r";
+  state.output.remote = hasKeyword(group1, "REMOTE");
+  state.output.lineEnd = state.output.remote ? "\r\n" : "\r";
 }
 
 void consoleLine(RunState& state, std::string_view text) {
-  step(state, kLocationOutput, [&] {
+  guarded(DriverTrap{state}, DriverTrap::output, [&] {
     std::string line(text);
-    line += state.lineEnd;
+    line += state.output.lineEnd;
     emit(state, line);
   });
 }
 
 void consoleText(RunState& state, std::string_view text) {
-  step(state, kLocationOutput, [&] { emit(state, text); });
+  guarded(DriverTrap{state}, DriverTrap::output, [&] { emit(state, text); });
 }
 
 std::string backStep(const RunState& state, size_t length) {
-  if (state.remoteOutput) return "\r";
+  if (state.output.remote) return "\r";
   return std::string(length, static_cast<char>(common::kBackStep));
 }
 
 void statusLine(RunState& state, std::string_view text) {
-  step(state, kLocationOutput, [&] { common::putStatusRow(state.console, text); });
+  guarded(DriverTrap{state}, DriverTrap::output, [&] { common::putStatusRow(state.console, text); });
 }
 
 void logLine(RunState& state, std::string_view text) {
-  if (!state.logOpen) return;
+  if (!state.output.logOpen) return;
   // Each line goes to the file at once: a run that is killed keeps its log
   // up to the kill.
-  step(state, kLocationOutput, [&] {
-    dos::writeLine(state.logFile, text);
-    state.platform->flush(state.logFile.handle);
+  guarded(DriverTrap{state}, DriverTrap::output, [&] {
+    dos::writeLine(state.output.logFile, text);
+    state.platform->flush(state.output.logFile.handle);
   });
 }
 
 void noteInterrupt(RunState& state, PurgedFileState fileState) {
-  if (!state.logOpen) return;
+  if (!state.output.logOpen) return;
   const std::string& name = state.command.fileSpec;
   std::string line;
   switch (fileState) {
@@ -73,7 +73,7 @@ void noteInterrupt(RunState& state, PurgedFileState fileState) {
       break;
     case PurgedFileState::purged: line = "-- Run interrupted:  " + name + "  was purged before it --"; break;
   }
-  step(state, kLocationOutput, [&] { state.platform->setInterruptNote(state.logFile.handle, line); });
+  guarded(DriverTrap{state}, DriverTrap::output, [&] { state.platform->setInterruptNote(state.output.logFile.handle, line); });
 }
 
 std::string logTimeStamp(const dos::DateTime& now) {
@@ -87,14 +87,14 @@ std::string logTimeStamp(const dos::DateTime& now) {
 }
 
 void openLog(RunState& state) {
-  bool opened = step(state, kLocationDriver, [&] {
-    state.logFile = dos::openTextWriter(*state.platform, kLogFileName, dos::OpenMode::append);
+  bool opened = guarded(DriverTrap{state}, DriverTrap::driver, [&] {
+    state.output.logFile = dos::openTextWriter(*state.platform, kLogFileName, dos::OpenMode::append);
   });
   if (!opened) return;
-  state.logOpen = true;
+  state.output.logOpen = true;
   const Command& command = state.command;
   std::string stamp;
-  step(state, kLocationDriver, [&] { stamp = logTimeStamp(state.platform->now()); });
+  guarded(DriverTrap{state}, DriverTrap::driver, [&] { stamp = logTimeStamp(state.platform->now()); });
   logLine(state, stamp);
   logLine(state, state.commandTail);
   logLine(state, command.fileSpec + " /" + command.group1 + " /" + command.group2 + " /" + command.group3);
@@ -102,11 +102,11 @@ void openLog(RunState& state) {
 }
 
 void closeLog(RunState& state) {
-  state.logOpen = false;
-  if (state.logFile.handle == 0) return;
-  step(state, kLocationRun, [&] { state.platform->setInterruptNote(0, {}); });
-  step(state, kLocationRun, [&] { dos::closeTextWriter(state.logFile); });
-  state.logFile = dos::TextWriter{};
+  state.output.logOpen = false;
+  if (state.output.logFile.handle == 0) return;
+  guarded(DriverTrap{state}, DriverTrap::run, [&] { state.platform->setInterruptNote(0, {}); });
+  guarded(DriverTrap{state}, DriverTrap::run, [&] { dos::closeTextWriter(state.output.logFile); });
+  state.output.logFile = dos::TextWriter{};
 }
 
 }  // namespace purge

@@ -1,4 +1,4 @@
-#include "purge/calendar.h"
+#include "purge/core/calendar.h"
 
 #include <gtest/gtest.h>
 
@@ -56,20 +56,20 @@ TEST_P(CheckClockTest, WarnsOnlyForADateBeforeTheBuildDate) {
   fake.clock = GetParam().today;
   RunState state;
   state.platform = &fake;
-  state.remoteOutput = true;
-  state.lineEnd = "\r\n";
+  state.output.remote = true;
+  state.output.lineEnd = "\r\n";
   common::consoleOpen(state.console, fake, common::ScreenKind::lines, 24);
-  state.deleteDays = 30;
+  state.settings.deleteDays = 30;
   checkClock(state);
   common::consoleClose(state.console);
   if (GetParam().warns) {
-    EXPECT_EQ(state.deleteDays, 0);
+    EXPECT_EQ(state.settings.deleteDays, 0);
     EXPECT_EQ(fake.output,
               " ---  WARNING.... The System Clock Contains the Wrong Date      ---\r\n"
               " ---  TODAY IS NOT  " + dateText(GetParam().today) +
                   ",  OLD MESSAGES or USERS won't be deleted  ---\r\n\r\n");
   } else {
-    EXPECT_EQ(state.deleteDays, 30);
+    EXPECT_EQ(state.settings.deleteDays, 30);
     EXPECT_EQ(fake.output, "");
   }
 }

@@ -1,10 +1,10 @@
-#include "purge/calendar.h"
+#include "purge/core/calendar.h"
 
 #include <cstdio>
 
-#include "purge/error_trap.h"
-#include "purge/options.h"
-#include "purge/output.h"
+#include "purge/core/trap.h"
+#include "purge/core/options.h"
+#include "purge/core/output.h"
 
 namespace purge {
 
@@ -39,24 +39,20 @@ std::string dateText(const dos::DateTime& date) {
 std::string storedDateText(std::string_view storedDate) {
   std::string date(storedDate.substr(0, 8));
   date.resize(8, ' ');
-  int year = 0;
-  try {
-    year = readNumberField(date.substr(6, 2));
-  } catch (const dos::DosError&) {
-    // Two characters cannot overflow; keep 00 for safety.
-  }
+  // Two characters read as at most 99 either way: no overflow to fear.
+  const int year = readNumberField(date.substr(6, 2));
   return date.substr(0, 6) + (year >= 80 ? "19" : "20") + date.substr(6, 2);
 }
 
 void checkClock(RunState& state) {
   std::string today;
   int32_t days = 0;
-  bool known = step(state, kLocationDriver, [&] {
+  bool known = guarded(DriverTrap{state}, DriverTrap::driver, [&] {
     today = dateText(state.platform->now());
     days = daysBetween(kBuildDate, today);
   });
   if (!known || days >= 0) return;
-  state.deleteDays = 0;
+  state.settings.deleteDays = 0;
   consoleLine(state, " ---  WARNING.... The System Clock Contains the Wrong Date      ---");
   consoleLine(state, " ---  TODAY IS NOT  " + today + ",  OLD MESSAGES or USERS won't be deleted  ---");
   consoleLine(state, "");

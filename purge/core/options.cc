@@ -1,4 +1,4 @@
-#include "purge/options.h"
+#include "purge/core/options.h"
 
 #include "common/numbers.h"
 #include "common/text.h"

@@ -1,4 +1,4 @@
-#include "purge/rebuild.h"
+#include "purge/core/rebuild.h"
 
 #include <gtest/gtest.h>
 
@@ -42,16 +42,21 @@ class PrepareRebuildTest : public ::testing::Test {
 
   void SetUp() override {
     state.platform = &fake;
-    state.remoteOutput = true;
-    state.lineEnd = "\r\n";
+    state.output.remote = true;
+    state.output.lineEnd = "\r\n";
     common::consoleOpen(state.console, fake, common::ScreenKind::lines, 24);
   }
   void TearDown() override { common::consoleClose(state.console); }
 
   void openMessages(const std::string& dosSpec, const std::string& bytes) {
     fake.files[dos::FakePlatform::normalise(dosSpec)] = bytes;
-    state.messageFile = dos::openRecordFile(fake, dosSpec, 128);
-    state.messageFileBytes = static_cast<int64_t>(bytes.size());
+    state.files.messages.file = dos::openRecordFile(fake, dosSpec, 128);
+    state.files.messages.bytes = static_cast<int64_t>(bytes.size());
+  }
+  // prepareRebuild for a Command with this group1.
+  void prepare(const std::string& group1, std::string_view dosSpec, int64_t firstMessageRecord) {
+    state.command.group1 = group1;
+    prepareRebuild(state, dosSpec, firstMessageRecord);
   }
   std::string& file(const std::string& dosSpec) { return fake.files[dos::FakePlatform::normalise(dosSpec)]; }
   bool hasFile(const std::string& dosSpec) { return fake.files.count(dos::FakePlatform::normalise(dosSpec)) != 0; }
@@ -65,13 +70,13 @@ TEST_F(PrepareRebuildTest, ExactlyEnoughRoomBuildsTheNewFile) {
   openMessages("C:MSGS", bytes);
   fake.files["C:\\MSGS.OLD"] = "an old backup";
   fake.freeBytesByDrive['C'] = 12928;
-  prepareRebuild(state, "MSG:", "C:MSGS", messages.firstMessageRecord());
-  EXPECT_FALSE(state.packInPlace);
-  EXPECT_FALSE(state.abortPurge);
-  EXPECT_EQ(state.fileBase, "C:MSGS");
+  prepare("MSG:", "C:MSGS", messages.firstMessageRecord());
+  EXPECT_FALSE(state.settings.packInPlace);
+  EXPECT_FALSE(state.settings.abortPurge);
+  EXPECT_EQ(state.files.fileBase, "C:MSGS");
   EXPECT_FALSE(hasFile("C:MSGS.OLD"));
   EXPECT_EQ(fake.output, "Bldg new MSG file\r");
-  dos::closeRecordFile(state.newFile);
+  dos::closeRecordFile(state.files.newFile);
   EXPECT_EQ(file("C:MSGS.NEW"), bytes.substr(0, 128 * 3));  // control and node records
 }
 
@@ -79,8 +84,8 @@ TEST_F(PrepareRebuildTest, StaleNewFileIsEmptiedFirst) {
   messages.addMessage(3);
   openMessages("MSGS", messages.bytes());
   fake.files["C:\\MSGS.NEW"] = std::string(128 * 50, 'z');
-  prepareRebuild(state, "MSG:", "MSGS", messages.firstMessageRecord());
-  dos::closeRecordFile(state.newFile);
+  prepare("MSG:", "MSGS", messages.firstMessageRecord());
+  dos::closeRecordFile(state.files.newFile);
   EXPECT_EQ(file("MSGS.NEW"), messages.bytes().substr(0, 128 * 3));
 }
 
@@ -89,8 +94,8 @@ TEST_F(PrepareRebuildTest, OneByteShortFallsBackToPackingInPlace) {
   messages.freeRecords = 100 - 1 - messages.nodes - 40;
   openMessages("MSGS", messages.bytes());
   fake.freeBytesByDrive['C'] = 12927;
-  prepareRebuild(state, "MSG:", "MSGS", messages.firstMessageRecord());
-  EXPECT_TRUE(state.packInPlace);
+  prepare("MSG:", "MSGS", messages.firstMessageRecord());
+  EXPECT_TRUE(state.settings.packInPlace);
   EXPECT_EQ(fake.output, "Repacking  MSGS  with  PACK in PLACE  mode\r\n\r\n");
   EXPECT_FALSE(hasFile("MSGS.NEW"));
 }
@@ -101,9 +106,9 @@ TEST_F(PrepareRebuildTest, ShortOfRoomWithNoAborts) {
   openMessages("C:\\BBS\\MSGS.DAT", messages.bytes());
   fake.files["C:\\BBS\\MSGS.OLD"] = "an old backup";
   fake.freeBytesByDrive['C'] = 100;
-  prepareRebuild(state, "MSG:NO", "C:\\BBS\\MSGS.DAT", messages.firstMessageRecord());
-  EXPECT_TRUE(state.abortPurge);
-  EXPECT_FALSE(state.packInPlace);
+  prepare("MSG:NO", "C:\\BBS\\MSGS.DAT", messages.firstMessageRecord());
+  EXPECT_TRUE(state.settings.abortPurge);
+  EXPECT_FALSE(state.settings.packInPlace);
   EXPECT_EQ(fake.output,
             "ABORTING PURGE ...  12800 Bytes free disk space are required to create the file  C:\\BBS\\MSGS.NEW\r\n\r\n");
   EXPECT_FALSE(hasFile("C:\\BBS\\MSGS.OLD"));  // deleted before the space was known
@@ -121,8 +126,8 @@ TEST_F(PrepareRebuildTest, LowerCaseDriveNamesTheSameDrive) {
 TEST_F(PrepareRebuildTest, RefusesWhenTheBackupWouldBeTheFileItself) {
   messages.addMessage(3);
   openMessages("MSGS.OLD", messages.bytes());
-  prepareRebuild(state, "MSG:", "MSGS.OLD", messages.firstMessageRecord());
-  EXPECT_TRUE(state.abortPurge);
+  prepare("MSG:", "MSGS.OLD", messages.firstMessageRecord());
+  EXPECT_TRUE(state.settings.abortPurge);
   EXPECT_EQ(file("MSGS.OLD"), messages.bytes());
   EXPECT_FALSE(hasFile("MSGS.NEW"));
   EXPECT_EQ(fake.output,
@@ -134,18 +139,18 @@ TEST_F(PrepareRebuildTest, FailedBuildIsRecorded) {
   messages.addMessage(3);
   openMessages("MSGS", messages.bytes());
   fake.failWriteAt = 2;
-  prepareRebuild(state, "MSG:", "MSGS", messages.firstMessageRecord());
-  EXPECT_EQ(state.newFileError, dos::kDiskFull);
-  EXPECT_FALSE(state.showUsage);  // passed over without a message
+  prepare("MSG:", "MSGS", messages.firstMessageRecord());
+  EXPECT_EQ(state.files.newFileError, dos::kDiskFull);
+  EXPECT_FALSE(state.flags.showUsage);  // passed over without a message
 }
 
 TEST_F(PrepareRebuildTest, UsersFileStartsAsBlankSlots) {
   fake.files["C:\\USERS"] = std::string(128 * 3, 'u');
-  state.usersFile = dos::openRecordFile(fake, "USERS", 128);
-  state.usersFileBytes = 384;
-  state.usersRecordCount = 3;
-  prepareRebuild(state, "USR:", "USERS", 0);
-  dos::closeRecordFile(state.newFile);
+  state.files.users.file = dos::openRecordFile(fake, "USERS", 128);
+  state.files.users.bytes = 384;
+  state.files.usersRecordCount = 3;
+  prepare("USR:", "USERS", 0);
+  dos::closeRecordFile(state.files.newFile);
   EXPECT_EQ(file("USERS.NEW"), std::string(384, ' '));
   EXPECT_EQ(fake.output, "Bldg new USER file\r");
 }
@@ -156,8 +161,11 @@ class ReplaceWithNewTest : public PrepareRebuildTest {
   bool exchange(const std::string& group1) {
     openMessages("MSGS", "old");
     fake.files["C:\\MSGS.NEW"] = "new";
-    state.newFile = dos::openRecordFile(fake, "MSGS.NEW", 128);
-    return replaceWithNew(state, group1, "MSGS", 1, "MSGS", [&](int number) { errors.push_back(number); });
+    state.files.newFile = dos::openRecordFile(fake, "MSGS.NEW", 128);
+    state.command.group1 = group1;
+    const int error = replaceWithNew(state, state.files.messages.file, "MSGS", "MSGS");
+    if (error != 0) errors.push_back(error);
+    return error == 0;
   }
 };
 
@@ -166,8 +174,8 @@ TEST_F(ReplaceWithNewTest, KeepsTheBackupUnlessK) {
   EXPECT_EQ(file("MSGS"), "new");
   EXPECT_EQ(file("MSGS.OLD"), "old");
   EXPECT_FALSE(hasFile("MSGS.NEW"));
-  EXPECT_EQ(state.messageFile.handle, 0);
-  EXPECT_EQ(state.newFile.handle, 0);
+  EXPECT_EQ(state.files.messages.file.handle, 0);
+  EXPECT_EQ(state.files.newFile.handle, 0);
 }
 
 TEST_F(ReplaceWithNewTest, KDeletesTheBackup) {

@@ -1,4 +1,4 @@
-#include "purge/options.h"
+#include "purge/core/options.h"
 
 #include <gtest/gtest.h>
 
