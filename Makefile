@@ -9,6 +9,7 @@
 #   make test-asan  builds in build-asan with AddressSanitizer and
 #                   UndefinedBehaviorSanitizer and runs every test there; any
 #                   sanitizer report fails it
+#   CMAKE_ARGS=...  more configure options for the builds (CI: -DWARNINGS_AS_ERRORS=ON)
 #   make fuzz       builds the fuzz targets with clang in build-fuzz and runs
 #                   each for FUZZ_SECONDS (30 by default)
 
@@ -37,7 +38,7 @@ deps build-deps:
 	apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j$(JOBS)
 
 test: build
@@ -65,7 +66,7 @@ package: build-deps
 # The programs build with a compiler, CMake and the terminal library alone.
 MINIMAL_BUILD ?= build-minimal
 minimal: build-deps
-	cmake -S . -B $(MINIMAL_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+	cmake -S . -B $(MINIMAL_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF $(CMAKE_ARGS)
 	cmake --build $(MINIMAL_BUILD) -j$(JOBS)
 	@for p in bx-sweep defmorph listweft; do test -x $(MINIMAL_BUILD)/bin/$$p || { echo "$$p not built" >&2; exit 1; }; done
 	@echo "built without test packages: bx-sweep defmorph listweft"
@@ -87,7 +88,7 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:log_path=$(SANITIZER
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$(SANITIZER_REPORTS)/ubsan
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON $(CMAKE_ARGS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	rm -rf $(SANITIZER_REPORTS) && mkdir -p $(SANITIZER_REPORTS)
 	@status=0; $(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) -j$(JOBS) --output-on-failure || status=1; \
