@@ -1,4 +1,4 @@
-// defmorph with every write, rename, delete and open of a conversion made to
+// defmorph with every write, rename, delete, open and read of a conversion made to
 // fail in turn, with a full disk and with a refused write, and with the disk
 // filling up at every point of the new file: the run either finishes with the
 // converted file in place, or shows its failure message and leaves the old
@@ -108,7 +108,7 @@ TEST(DefmorphFaults, EveryCallFailingInTurnLosesNothing) {
     const Outcome clean = convert(situation, [](dos::FakePlatform&) {});
     ASSERT_TRUE(clean.finished);
     const std::string converted = clean.platform.files.at(key(situation.sameName ? "OLD.CFG" : "NEW.CFG"));
-    ASSERT_GT(clean.platform.writes, 1);  // the sweep below covers more than one write
+    ASSERT_GT(clean.platform.fault(dos::FakeCall::write).calls, 1);  // the sweep below covers more than one write
     for (FakeCall kind : kFakeCalls) {
       for (int n = 1; n <= callsOf(clean.platform, kind); ++n) {
         for (int error : {dos::kDiskFull, dos::kPermissionDenied}) {

@@ -1,4 +1,4 @@
-// The message purge with every write, rename, delete and open made to fail in
+// The message purge with every write, rename, delete, open and read made to fail in
 // turn, with a full disk (61) and with a write-protected disk (70).
 //
 // Copy mode: whatever fails, the message file as it was stays whole under its
@@ -148,10 +148,10 @@ TEST(MessagePurgeFaults, PackInPlaceStopsAtTheFailedWrite) {
     SCOPED_TRACE(group1);
     const Sweep clean = sweep(original, group1, false, [](dos::FakePlatform&) {});
     ASSERT_TRUE(clean.completed);
-    ASSERT_GT(clean.fake.writes, 10);
+    ASSERT_GT(clean.fake.fault(dos::FakeCall::write).calls, 10);
     const int nodeWrites = std::string(group1).find("IN") != std::string::npos ? messages.nodes : 0;
     int brokenRuns = 0;
-    for (int n = 1; n <= clean.fake.writes; ++n) {
+    for (int n = 1; n <= clean.fake.fault(dos::FakeCall::write).calls; ++n) {
       for (int error : {dos::kDiskMediaError, dos::kPermissionDenied}) {
         SCOPED_TRACE("write " + std::to_string(n) + " fails with " + std::to_string(error));
         const Sweep run =
@@ -274,7 +274,7 @@ TEST(MessagePurgeFaults, PackInPlaceKeepsEveryMessageWholeWhereverItStops) {
     const bool roomy = std::string(c.what).find("no room") == std::string::npos &&
                        std::string(c.what).find("too little") == std::string::npos;
     int mostCopies = 0;
-    for (int n = 1; n <= clean.fake.writes; ++n) {
+    for (int n = 1; n <= clean.fake.fault(dos::FakeCall::write).calls; ++n) {
       SCOPED_TRACE("write " + std::to_string(n) + " fails");
       const Sweep run = sweep(original, "PIP", false,
                               [&](dos::FakePlatform& p) { failCall(p, FakeCall::write, n, dos::kDiskMediaError); });

@@ -1,4 +1,4 @@
-// The user purge with every write, rename, delete and open made to fail in
+// The user purge with every write, rename, delete, open and read made to fail in
 // turn, with a full disk (61) and a write-protected disk (70), rebuilding and
 // packing in place, with the message file to update.
 //
@@ -131,8 +131,8 @@ TEST(UserPurgeFaults, PackInPlaceTouchesNoKeptUser) {
   ASSERT_TRUE(clean.completed);
   const std::string result = clean.fake.files.at(key("USERS"));
   ASSERT_EQ(result.size(), original.size());
-  ASSERT_GT(clean.fake.writes, 1);
-  for (int n = 1; n <= clean.fake.writes; ++n) {
+  ASSERT_GT(clean.fake.fault(dos::FakeCall::write).calls, 1);
+  for (int n = 1; n <= clean.fake.fault(dos::FakeCall::write).calls; ++n) {
     for (int error : {dos::kDiskFull, dos::kPermissionDenied}) {
       SCOPED_TRACE("write " + std::to_string(n) + " fails with " + std::to_string(error));
       const Sweep run = sweep("PIP", [&](dos::FakePlatform& p) { failCall(p, FakeCall::write, n, error); });
