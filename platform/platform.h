@@ -1,5 +1,7 @@
 // The one door to the operating system: files by DOS file specification, free
 // disk space, the clock, the process's standard output and the keyboard.
+// Platform combines three narrower interfaces, FileSystem, Clock and
+// Terminal, for code that needs only one of them.
 //
 // RealPlatform (real_platform.h) maps DOS specifications onto host folders;
 // FakePlatform (fake_platform.h) keeps everything in memory, with a fixed
