@@ -208,7 +208,7 @@ TEST_F(WriteFixture, AdjustmentsReachTheFile) {
 }
 
 TEST_F(WriteFixture, WriteFailureIsThrownWithTheStepUnderWay) {
-  platform.failWriteAt = 1;
+  platform.fault(dos::FakeCall::write).failAt = 1;
   EXPECT_THROW(write(), dos::DosError);
   EXPECT_GE(step, 4000);
   EXPECT_LE(step, 4980);

@@ -284,7 +284,7 @@ TEST_F(RunTest, ShortFileIsProbablyAnotherVersion) {
 }
 
 TEST_F(RunTest, OutputThatCannotBeCreated) {
-  platform.failOpenAt = 2;  // the input opens, the new file does not
+  platform.fault(dos::FakeCall::open).failAt = 2;  // the input opens, the new file does not
   type("\nold.cfg\n17.2B\nnew.cfg\ny\n");
   run();
   EXPECT_NE(lastRow(17).find("ERROR: COULD NOT OPEN OUTPUT FILE - EXECUTION CANCELLED"), std::string::npos);
@@ -307,10 +307,10 @@ TEST_F(RunTest, FailedWritingLeavesTheOldOutputUntouched) {
                  Case{"moving the new file in", 0, 3, false}}) {
     SCOPED_TRACE(c.what);
     put("NEW.CFG", "OLD CONTENT\r\n");
-    platform.failWriteAt = c.failWriteAt;
-    platform.failRenameAt = c.failRenameAt;
+    platform.fault(dos::FakeCall::write).failAt = c.failWriteAt;
+    platform.fault(dos::FakeCall::rename).failAt = c.failRenameAt;
     platform.canExchange = c.canExchange;
-    platform.writes = platform.renames = 0;
+    platform.fault(dos::FakeCall::write).calls = platform.fault(dos::FakeCall::rename).calls = 0;
     platform.output.clear();
     type("\nold.cfg\n17.2B\nnew.cfg\ny\n");
     run();
@@ -322,7 +322,7 @@ TEST_F(RunTest, FailedWritingLeavesTheOldOutputUntouched) {
 }
 
 TEST_F(RunTest, FailedWritingLeavesNoOutputWhenThereWasNone) {
-  platform.failRenameAt = 1;
+  platform.fault(dos::FakeCall::rename).failAt = 1;
   type("\nold.cfg\n17.2B\nnew.cfg\ny\n");
   run();
   EXPECT_NE(lastRow(17).find("ERROR: COULD NOT WRITE OUTPUT FILE"), std::string::npos);

@@ -1,4 +1,4 @@
-// defmorph with every write, rename, delete and open of a conversion made to
+// defmorph with every write, rename, delete, open and read of a conversion made to
 // fail in turn, with a full disk and with a refused write, and with the disk
 // filling up at every point of the new file: the run either finishes with the
 // converted file in place, or shows its failure message and leaves the old
@@ -48,6 +48,7 @@ struct Outcome {
   dos::FakePlatform platform;
   bool finished = false;
   bool failureShown = false;
+  bool readFailureShown = false;  // the input could not be read
 };
 
 std::string key(std::string_view dosSpec) { return dos::FakePlatform::normalise(dosSpec); }
@@ -63,6 +64,7 @@ Outcome convert(const Situation& situation, const std::function<void(dos::FakePl
   runDefmorph(o.platform, {});
   o.finished = o.platform.output.find("FINISHED.") != std::string::npos;
   o.failureShown = o.platform.output.find(" - EXECUTION CANCELLED") != std::string::npos;
+  o.readFailureShown = o.platform.output.find("ERROR READING FILE") != std::string::npos;
   return o;
 }
 
@@ -71,7 +73,7 @@ void expectSound(const Situation& situation, const Outcome& o, const std::string
   const auto& files = o.platform.files;
   const std::string outputKey = key(situation.sameName ? "OLD.CFG" : "NEW.CFG");
   EXPECT_EQ(o.platform.openHandles(), 0u);
-  EXPECT_NE(o.finished, o.failureShown) << "a run either finishes or says why not";
+  EXPECT_NE(o.finished, o.failureShown || o.readFailureShown) << "a run either finishes or says why not";
   // The output: the converted file, or exactly what stood there before.
   std::string expected = converted;
   bool expectedThere = true;
@@ -108,7 +110,8 @@ TEST(DefmorphFaults, EveryCallFailingInTurnLosesNothing) {
     const Outcome clean = convert(situation, [](dos::FakePlatform&) {});
     ASSERT_TRUE(clean.finished);
     const std::string converted = clean.platform.files.at(key(situation.sameName ? "OLD.CFG" : "NEW.CFG"));
-    ASSERT_GT(clean.platform.writes, 1);  // the sweep below covers more than one write
+    ASSERT_GT(callsOf(clean.platform, FakeCall::write), 1);  // the sweep below covers more than one write
+    ASSERT_GT(callsOf(clean.platform, FakeCall::read), 0);  // and the read of the input
     for (FakeCall kind : kFakeCalls) {
       for (int n = 1; n <= callsOf(clean.platform, kind); ++n) {
         for (int error : {dos::kDiskFull, dos::kPermissionDenied}) {
@@ -116,8 +119,10 @@ TEST(DefmorphFaults, EveryCallFailingInTurnLosesNothing) {
                        " fails with " + std::to_string(error));
           const Outcome o = convert(situation, [&](dos::FakePlatform& p) { failCall(p, kind, n, error); });
           expectSound(situation, o, converted, kind == FakeCall::remove);
-          // A failing write, rename or open is never passed over.
-          if (kind != FakeCall::remove) {
+          // A failing write, rename, open or read is never passed over.
+          if (kind == FakeCall::read) {
+            EXPECT_TRUE(o.readFailureShown);
+          } else if (kind != FakeCall::remove) {
             EXPECT_TRUE(o.failureShown);
           }
         }

@@ -161,9 +161,9 @@ TEST_F(DirListingTest, MissingFolderOrDriveListsNothing) {
 TEST_F(DirListingTest, ShellCharactersAreOnlyNameCharacters) {
   addFile("C:\\FILES\\GAME.ZIP", "");
   openIndex();
-  const int opens = platform.opens;
+  const int opens = platform.fault(dos::FakeCall::open).calls;
   writeDirListing(platform, "C:\\FILES; DEL C:\\FILES\\*.* | $(REBOOT) > OUT & ECHO", kWorkFile);
-  EXPECT_EQ(platform.opens, opens + 1);  // the work file only
+  EXPECT_EQ(platform.fault(dos::FakeCall::open).calls, opens + 1);  // the work file only
   parseListing(state, index, platform, kWorkFile);
   EXPECT_TRUE(names().empty());
   EXPECT_TRUE(hasFile("C:\\FILES\\GAME.ZIP"));
@@ -181,7 +181,7 @@ TEST_F(DirListingTest, WorkFileReplacedEachTime) {
 
 TEST_F(DirListingTest, WorkFileWriteFailureIsReported) {
   addFile("C:\\A\\ONE.TXT", "");
-  platform.failWriteAt = 3;
+  platform.fault(dos::FakeCall::write).failAt = 3;
   try {
     listing("C:\\A");
     FAIL() << "no error";

@@ -67,9 +67,9 @@ TEST_F(Index, NewLocationsNumberedInOrderAndWrittenAtOnce) {
 TEST_F(Index, SameLocationAgainWritesNothing) {
   openIndex();
   lookupLocation(index, "C:\\A\\");
-  const int writes = platform.writes;
+  const int writes = platform.fault(dos::FakeCall::write).calls;
   for (int i = 0; i < 5; ++i) lookupLocation(index, "C:\\A\\");
-  EXPECT_EQ(platform.writes, writes);
+  EXPECT_EQ(platform.fault(dos::FakeCall::write).calls, writes);
   EXPECT_EQ(index.locationCount, 1);
 }
 
@@ -134,7 +134,7 @@ TEST_F(Index, WriteFailureKeepsEarlierRecords) {
   openIndex();
   lookupLocation(index, "C:\\A\\");
   writeNameRecord(index, "ONE.TXT");
-  platform.failWriteAt = platform.writes + 1;
+  platform.fault(dos::FakeCall::write).failAt = platform.fault(dos::FakeCall::write).calls + 1;
   try {
     writeNameRecord(index, "TWO.TXT");
     FAIL() << "no error";

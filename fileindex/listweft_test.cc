@@ -78,8 +78,8 @@ TEST_F(Listweft, ReplaceModeEmptiesFilesThatWouldNotGo) {
   addThreeFiles();
   addFile("FIDX.DEF", nameRec("OLD.TXT", 1) + "\r\n");
   addFile("LIDX.DEF", "C:\\OLD\\" + std::string(57, ' ') + ".\r\n");
-  platform.failRemoveAt = 1;  // the name file stays
-  platform.failRemoveError = dos::kPermissionDenied;
+  platform.fault(dos::FakeCall::remove).failAt = 1;  // the name file stays
+  platform.fault(dos::FakeCall::remove).error = dos::kPermissionDenied;
   EXPECT_EQ(run({"/B"}), 0);
   EXPECT_EQ(names(), (std::vector<std::string>{nameRec("GAME.ZIP", 1), nameRec("README.TXT", 1),
                                                nameRec("TOOL.COM", 1)}));
@@ -146,11 +146,11 @@ TEST_F(Listweft, AbortTouchesNothing) {
     addFile("FIDX.DEF", "keep");
     const auto before = platform.files;
     if (typed != nullptr) answer(typed);
-    const int writes = platform.writes, removes = platform.removes;
+    const int writes = platform.fault(dos::FakeCall::write).calls, removes = platform.fault(dos::FakeCall::remove).calls;
     EXPECT_EQ(run(), typed ? 0 : 1);
     EXPECT_EQ(platform.files, before) << (typed ? typed : "end of input");
-    EXPECT_EQ(platform.writes, writes);
-    EXPECT_EQ(platform.removes, removes);
+    EXPECT_EQ(platform.fault(dos::FakeCall::write).calls, writes);
+    EXPECT_EQ(platform.fault(dos::FakeCall::remove).calls, removes);
     // The transcript drops blanks at the end of a line.
     EXPECT_EQ(platform.output.substr(platform.output.find("A to abort")),
               typed ? "A to abort, anything else runs? " + std::string(typed).substr(0, 3) + "\n"

@@ -75,7 +75,7 @@ std::string FakePlatform::normalise(std::string_view dosSpec) {
 int FakePlatform::open(std::string_view dosSpec, OpenMode mode) {
   std::string key = normalise(dosSpec);
   log.push_back("open " + key);
-  if (++opens == failOpenAt) raise(failOpenError, "open " + key);
+  countCall(FakeCall::open, "open " + key);
   if (specialFiles.count(key) != 0) raise(kPathFileAccessError, key + ": not a regular file");
   auto it = files.find(key);
   if (it == files.end()) {
@@ -99,7 +99,7 @@ void FakePlatform::close(int handle) {
 size_t FakePlatform::read(int handle, uint64_t offset, void* buffer, size_t n) {
   auto h = handles_.find(handle);
   if (h == handles_.end()) raise(kBadFileNumber, "read");
-  if (++reads == failReadAt) raise(failReadError, "read " + h->second);
+  countCall(FakeCall::read, "read " + h->second);
   const std::string& content = files[h->second];
   if (offset >= content.size()) return 0;
   size_t count = std::min<uint64_t>(n, content.size() - offset);
@@ -111,7 +111,7 @@ void FakePlatform::write(int handle, uint64_t offset, const void* buffer, size_t
   auto h = handles_.find(handle);
   if (h == handles_.end()) raise(kBadFileNumber, "write");
   log.push_back("write " + h->second);
-  if (++writes == failWriteAt) raise(failWriteError, "write " + h->second);
+  countCall(FakeCall::write, "write " + h->second);
   std::string& content = files[h->second];
   uint64_t end = offset + n;
   if (end > content.size()) {
@@ -133,10 +133,15 @@ const std::string& FakePlatform::handleName(int handle, const char* call) {
   return h->second;
 }
 
+void FakePlatform::countCall(FakeCall kind, const std::string& detail) {
+  FakeFault& f = fault(kind);
+  if (++f.calls == f.failAt) raise(f.error, detail);
+}
+
 void FakePlatform::sync(int handle) {
   const std::string& key = handleName(handle, "sync");
   log.push_back("sync " + key);
-  if (++syncs == failSyncAt) raise(failSyncError, "sync " + key);
+  countCall(FakeCall::sync, "sync " + key);
 }
 
 void FakePlatform::syncFolder(std::string_view dosSpec) { log.push_back("syncfolder " + folderOf(normalise(dosSpec))); }
@@ -183,14 +188,14 @@ bool FakePlatform::exists(std::string_view dosSpec) {
 void FakePlatform::remove(std::string_view dosSpec) {
   std::string key = normalise(dosSpec);
   log.push_back("remove " + key);
-  if (++removes == failRemoveAt) raise(failRemoveError, "remove " + key);
+  countCall(FakeCall::remove, "remove " + key);
   if (files.erase(key) == 0 && specialFiles.erase(key) == 0) raise(kFileNotFound, key);
 }
 
 void FakePlatform::rename(std::string_view from, std::string_view to) {
   std::string source = normalise(from), target = normalise(to);
   log.push_back("rename " + source + " " + target);
-  if (++renames == failRenameAt) raise(failRenameError, "rename " + source);
+  countCall(FakeCall::rename, "rename " + source);
   auto it = files.find(source);
   if (it == files.end()) raise(kFileNotFound, source);
   if (files.count(target) != 0) raise(kFileAlreadyExists, target);
@@ -205,7 +210,7 @@ void FakePlatform::rename(std::string_view from, std::string_view to) {
 void FakePlatform::replace(std::string_view from, std::string_view to) {
   std::string source = normalise(from), target = normalise(to);
   log.push_back("replace " + source + " " + target);
-  if (++renames == failRenameAt) raise(failRenameError, "rename " + source);
+  countCall(FakeCall::rename, "rename " + source);
   auto it = files.find(source);
   if (it == files.end()) raise(kFileNotFound, source);
   std::string bytes = std::move(it->second);
@@ -219,7 +224,7 @@ void FakePlatform::replace(std::string_view from, std::string_view to) {
 void FakePlatform::exchange(std::string_view a, std::string_view b) {
   std::string first = normalise(a), second = normalise(b);
   log.push_back("exchange " + first + " " + second);
-  if (++renames == failRenameAt) raise(failRenameError, "exchange " + first);
+  countCall(FakeCall::rename, "exchange " + first);
   if (!canExchange) raise(kIllegalFunctionCall, "exchange " + first);
   auto one = files.find(first), two = files.find(second);
   if (one == files.end()) raise(kFileNotFound, first);
@@ -236,7 +241,7 @@ void FakePlatform::exchange(std::string_view a, std::string_view b) {
 void FakePlatform::link(std::string_view from, std::string_view to) {
   std::string source = normalise(from), target = normalise(to);
   log.push_back("link " + source + " " + target);
-  if (++renames == failRenameAt) raise(failRenameError, "link " + source);
+  countCall(FakeCall::rename, "link " + source);
   auto it = files.find(source);
   if (it == files.end()) raise(kFileNotFound, source);
   if (files.count(target) != 0) raise(kFileAlreadyExists, target);

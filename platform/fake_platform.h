@@ -2,6 +2,7 @@
 // keys, captured standard output, and failures injected by call.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <map>
 #include <set>
@@ -11,6 +12,42 @@
 #include "platform/platform.h"
 
 namespace dos {
+
+// The kinds of call the fake counts and can be made to fail. A rename counts
+// replace(), exchange() and link() too; a sync is sync() only, not syncFolder().
+enum class FakeCall { open, read, write, sync, rename, remove };
+inline constexpr size_t kFakeCallKinds = 6;
+
+struct FakeFault {
+  int failAt = 0;  // the call (from 1) that fails; 0: none
+  int error = 0;   // the DOS error number it fails with
+  int calls = 0;   // calls of the kind so far
+};
+
+// What each kind is called in a test's trace, how the fake's log starts its
+// line (empty: reads are not logged), and the error a failure has unless a
+// test sets another.
+struct FakeCallInfo {
+  FakeCall kind;
+  const char* name;
+  const char* logPrefix;
+  int defaultError;
+};
+inline constexpr FakeCallInfo kFakeCallTable[kFakeCallKinds] = {
+    {FakeCall::open, "open", "open ", kPermissionDenied},
+    {FakeCall::read, "read", "", kDiskMediaError},
+    {FakeCall::write, "write", "write ", kDiskFull},
+    {FakeCall::sync, "sync", "sync ", kDiskMediaError},
+    {FakeCall::rename, "rename", "rename ", kPermissionDenied},
+    {FakeCall::remove, "delete", "remove ", kPermissionDenied},
+};
+inline constexpr const FakeCallInfo& callInfo(FakeCall kind) { return kFakeCallTable[static_cast<size_t>(kind)]; }
+
+inline std::array<FakeFault, kFakeCallKinds> defaultFaults() {
+  std::array<FakeFault, kFakeCallKinds> faults{};
+  for (size_t i = 0; i < kFakeCallKinds; ++i) faults[i].error = kFakeCallTable[i].defaultError;
+  return faults;
+}
 
 class FakePlatform : public Platform {
  public:
@@ -35,15 +72,12 @@ class FakePlatform : public Platform {
   // empty when none).
   std::string interruptNote, interruptNoteFile;
 
-  // Failure injection: the Nth call (counting from 1) of the kind fails with
-  // the error number; 0 disables. Counters count every call of the kind.
-  int failWriteAt = 0, failWriteError = kDiskFull;
-  int failRenameAt = 0, failRenameError = kPermissionDenied;
-  int failRemoveAt = 0, failRemoveError = kPermissionDenied;
-  int failOpenAt = 0, failOpenError = kPermissionDenied;
-  int failReadAt = 0, failReadError = kDiskMediaError;
-  int failSyncAt = 0, failSyncError = kDiskMediaError;  // sync() only, not syncFolder()
-  int writes = 0, renames = 0, removes = 0, opens = 0, reads = 0, syncs = 0;
+  // Failure injection, one entry per kind of call (see FakeCall): the failAt-th
+  // call of the kind (counting from 1) fails with `error`; 0 disables.
+  // `calls` counts every call of the kind.
+  std::array<FakeFault, kFakeCallKinds> faults = defaultFaults();
+  FakeFault& fault(FakeCall kind) { return faults[static_cast<size_t>(kind)]; }
+  const FakeFault& fault(FakeCall kind) const { return faults[static_cast<size_t>(kind)]; }
   // Writes that would take the disk past this many bytes in all fail with 61.
   uint64_t diskCapacity = UINT64_MAX;
 
@@ -102,6 +136,8 @@ class FakePlatform : public Platform {
   int nextHandle_ = 1;
   int nextLock_ = 1;
   const std::string& handleName(int handle, const char* call);
+  // Counts a call of the kind and throws its injected failure when its turn has come.
+  void countCall(FakeCall kind, const std::string& detail);
 };
 
 }  // namespace dos

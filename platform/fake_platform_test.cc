@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/test_faults.h"
 
 namespace dos {
@@ -54,23 +56,48 @@ TEST(FakePlatform, ReadsAndWritesAtOffsets) {
 
 TEST(FakePlatform, FailsTheNthCallOfAKind) {
   FakePlatform fake;
-  fake.failWriteAt = 2;
-  fake.failWriteError = kPermissionDenied;
+  fake.fault(FakeCall::write).failAt = 2;
+  fake.fault(FakeCall::write).error = kPermissionDenied;
   int h = fake.open("F", OpenMode::create);
   fake.write(h, 0, "a", 1);
   EXPECT_EQ(errorOf([&] { fake.write(h, 1, "b", 1); }), kPermissionDenied);
   fake.write(h, 1, "c", 1);
   EXPECT_EQ(fake.files["C:\\F"], "ac");
-  EXPECT_EQ(fake.writes, 3);
+  EXPECT_EQ(fake.fault(FakeCall::write).calls, 3);
 
-  fake.failOpenAt = 2;
+  fake.fault(FakeCall::open).failAt = 2;
   EXPECT_EQ(errorOf([&] { fake.open("F", OpenMode::read); }), kPermissionDenied);
-  fake.failRemoveAt = 1;
+  fake.fault(FakeCall::remove).failAt = 1;
   EXPECT_EQ(errorOf([&] { fake.remove("F"); }), kPermissionDenied);
   EXPECT_TRUE(fake.exists("F"));
-  fake.failRenameAt = 1;
-  fake.failRenameError = kDiskMediaError;
+  fake.fault(FakeCall::rename).failAt = 1;
+  fake.fault(FakeCall::rename).error = kDiskMediaError;
   EXPECT_EQ(errorOf([&] { fake.rename("F", "G"); }), kDiskMediaError);
+}
+
+// Every kind in the fault table fails at its turn with its own error unless
+// a test sets another, and counts its calls.
+TEST(FakePlatform, EveryKindOfCallFailsByTheTable) {
+  for (const FakeCallInfo& info : kFakeCallTable) {
+    SCOPED_TRACE(info.name);
+    FakePlatform fake;
+    fake.files["C:\\A"] = "abc";
+    const int h = fake.open("A", OpenMode::readWrite);
+    char byte;
+    const std::function<void()> calls[] = {
+        [&] { fake.open("A", OpenMode::read); },  [&] { fake.read(h, 0, &byte, 1); },
+        [&] { fake.write(h, 0, "x", 1); },        [&] { fake.sync(h); },
+        [&] { fake.rename("A", "B"); },           [&] { fake.remove("A"); },
+    };
+    const std::function<void()>& call = calls[static_cast<size_t>(info.kind)];
+    fake.fault(info.kind).calls = 0;
+    fake.fault(info.kind).failAt = 1;
+    EXPECT_EQ(errorOf(call), info.defaultError);
+    EXPECT_EQ(fake.fault(info.kind).calls, 1);
+    fake.fault(info.kind).failAt = 2;
+    fake.fault(info.kind).error = kTooManyFiles;
+    EXPECT_EQ(errorOf(call), kTooManyFiles);
+  }
 }
 
 TEST(FakePlatform, FullDiskFailsGrowingWrites) {

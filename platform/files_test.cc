@@ -49,8 +49,8 @@ TEST_F(RecordFiles, Errors) {
 
 TEST_F(RecordFiles, WriteFailuresCarryTheirNumber) {
   RecordFile f = openRecordFile(fake, "F", 128);
-  fake.failWriteAt = 2;
-  fake.failWriteError = kPermissionDenied;
+  fake.fault(FakeCall::write).failAt = 2;
+  fake.fault(FakeCall::write).error = kPermissionDenied;
   writeRecord(f, 1, "a");
   EXPECT_EQ(errorOf([&] { writeRecord(f, 2, "b"); }), kPermissionDenied);
   fake.diskCapacity = 200;

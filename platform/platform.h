@@ -1,5 +1,7 @@
 // The one door to the operating system: files by DOS file specification, free
 // disk space, the clock, the process's standard output and the keyboard.
+// Platform combines three narrower interfaces, FileSystem, Clock and
+// Terminal, for code that needs only one of them.
 //
 // RealPlatform (real_platform.h) maps DOS specifications onto host folders;
 // FakePlatform (fake_platform.h) keeps everything in memory, with a fixed
@@ -51,9 +53,10 @@ struct DirListing {
 inline constexpr int kNoKey = -1;       // nothing typed within the time asked
 inline constexpr int kEndOfInput = -2;  // the keyboard (standard input) has ended
 
-class Platform {
+// Files, folders and drives.
+class FileSystem {
  public:
-  virtual ~Platform() = default;
+  virtual ~FileSystem() = default;
 
   // ---- Files, named by DOS file specifications ("C:\\BBS\\MSGS.DAT", "MSGS",
   // "c:users"). An existing entry matches case-insensitively; a new file is
@@ -117,26 +120,23 @@ class Platform {
   // is missing. Never runs anything.
   virtual DirListing listDirectory(std::string_view dosSpec) = 0;
 
-  // ---- Clock (local time).
-  virtual DateTime now() = 0;
-  virtual void sleepMs(int milliseconds) = 0;
-
-  // ---- Diagnostics for the host's callers.
-  // One line (no line end) on standard error, written at once.
-  virtual void writeDiagnostic(std::string_view line) = 0;
   // The host's name for a file specification, for diagnostics: its path on
   // the host where it maps to one, else dosSpec as given. Never throws.
   virtual std::string hostName(std::string_view dosSpec) = 0;
+};
 
-  // ---- Terminating signals (SIGINT, SIGTERM, SIGHUP).
-  // The run's own new files (made with createNew and not yet renamed,
-  // replaced, exchanged or removed) are removed, `line` with its line end is
-  // appended to the file open as `handle` (the run's log), the terminal is
-  // restored, and the program ends with the signal. Handle 0 clears the line.
-  // The file must have nothing waiting to be written when the signal comes.
-  virtual void setInterruptNote(int handle, std::string_view line) = 0;
+// The clock (local time).
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual DateTime now() = 0;
+  virtual void sleepMs(int milliseconds) = 0;
+};
 
-  // ---- Standard output and keyboard.
+// Standard output and the keyboard.
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
   // Standard output is a terminal that shows the 80x25 screen drawn on it.
   // The real platform says no for a terminal that cannot (too small, TERM
   // unset, dumb or unknown to terminfo, DOSSCREEN=plain: see screen_fit.h),
@@ -151,6 +151,25 @@ class Platform {
   // the terminal on any exit path (normal end, error, Ctrl-C).
   virtual void terminalBegin() = 0;
   virtual void terminalEnd() = 0;
+};
+
+// Everything a program reaches of the host: files, clock and terminal, and
+// besides them standard error and what a terminating signal does.
+class Platform : public FileSystem, public Clock, public Terminal {
+ public:
+  ~Platform() override = default;
+
+  // ---- Diagnostics for the host's callers.
+  // One line (no line end) on standard error, written at once.
+  virtual void writeDiagnostic(std::string_view line) = 0;
+
+  // ---- Terminating signals (SIGINT, SIGTERM, SIGHUP).
+  // The run's own new files (made with createNew and not yet renamed,
+  // replaced, exchanged or removed) are removed, `line` with its line end is
+  // appended to the file open as `handle` (the run's log), the terminal is
+  // restored, and the program ends with the signal. Handle 0 clears the line.
+  // The file must have nothing waiting to be written when the signal comes.
+  virtual void setInterruptNote(int handle, std::string_view line) = 0;
 };
 
 }  // namespace dos

@@ -1,25 +1,23 @@
 // The platform on a Linux host.
 //
-// DOS file specifications map onto host folders like a DOS emulator's drives:
-//   - the current drive is C:, and its current directory is the process's
-//     working directory: "NAME", "C:NAME" and "SUB\\NAME" are relative to it;
-//   - "X:\\PATH" is PATH below the host folder mounted as drive X;
-//   - drives are mounted by the environment setting DOSDRIVES, a list such as
-//     "C=/srv/bbs;D=/mnt/files"; without it, drive C: is "/" and no other
-//     drive exists;
-//   - "\\" (and "/") separate folders; every component matches an existing
-//     entry case-insensitively (the exact spelling first, else the first match
-//     in byte order); a new file takes the name as given.
+// DOS file specifications map onto host folders like a DOS emulator's drives
+// (dos_paths.h): drive C: is the current drive, and its current directory
+// the directory the program started in; drives are mounted by the environment
+// setting DOSDRIVES, such as "C=/srv/bbs;D=/mnt/files" (without it, drive C:
+// is "/" and no other drive exists). Both are read once, when the platform is
+// made.
 //
 // Each open file gathers sequential writes and reads ahead of sequential
-// reads; what waits is written at a non-adjacent write, a read that touches
-// it, size(), flush(), close(), and when the platform is destroyed.
+// reads (buffered_file.h); what waits is written at a non-adjacent write, a
+// read that touches it, size(), flush(), close(), and when the platform is
+// destroyed. Two handles on one file see each other's writes.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/dos_paths.h"
 #include "platform/platform.h"
 
 namespace dos {
@@ -27,10 +25,13 @@ namespace dos {
 // The real platform. Ignores SIGXFSZ, so a file-size limit is a failed write
 // (error 61) like a full disk.
 std::unique_ptr<Platform> makeRealPlatform();
+// The same with a path map of the caller's (drives and start directory).
+std::unique_ptr<Platform> makeRealPlatform(PathMap map);
 
-// Host path for a DOS specification (the mapping above); an existing entry is
-// matched case-insensitively, a missing last component is kept as given.
-// Throws 76 for a missing folder, 71 for a drive that is not mounted.
+// Host path for a DOS specification under DOSDRIVES and the working directory
+// as they are now; an existing entry is matched case-insensitively, a missing
+// last component is kept as given. Throws 76 for a missing folder, 71 for a
+// drive that is not mounted.
 std::string hostPath(std::string_view dosSpec);
 
 // What is wrong with the DOSDRIVES entries, one text per entry: not of the

@@ -22,13 +22,15 @@ namespace fs = std::filesystem;
 struct RealPlatformTest : ::testing::Test {
   fs::path root;
   fs::path savedCwd = fs::current_path();
-  std::unique_ptr<Platform> platform = makeRealPlatform();
+  std::unique_ptr<Platform> platform;
 
+  // The platform reads DOSDRIVES and the working directory when it is made.
   void SetUp() override {
     char pattern[] = "/tmp/dosfs-XXXXXX";
     root = ::mkdtemp(pattern);
     ::setenv("DOSDRIVES", ("D=" + root.string() + "/").c_str(), 1);
     fs::current_path(root);
+    platform = makeRealPlatform();
   }
   void TearDown() override {
     platform.reset();

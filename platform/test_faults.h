@@ -20,49 +20,27 @@ int errorOf(auto&& call, auto&&... args) {
   return 0;
 }
 
-// The kinds of call the fake can be made to fail.
-enum class FakeCall { write, rename, remove, open };
-inline constexpr FakeCall kFakeCalls[] = {FakeCall::write, FakeCall::rename, FakeCall::remove, FakeCall::open};
+// The kinds of call the exhaustive fault loops make fail one after another.
+inline constexpr FakeCall kFakeCalls[] = {FakeCall::write, FakeCall::rename, FakeCall::remove, FakeCall::open,
+                                          FakeCall::read};
 
-// The kind as a test's trace names it: "write", "rename", "delete", "open".
-inline const char* callName(FakeCall kind) {
-  switch (kind) {
-    case FakeCall::write: return "write";
-    case FakeCall::rename: return "rename";
-    case FakeCall::remove: return "delete";
-    case FakeCall::open: return "open";
-  }
-  return "";
-}
+// The kind as a test's trace names it: "write", "rename", "delete", "open", "read".
+inline const char* callName(FakeCall kind) { return callInfo(kind).name; }
 
 // How many calls of the kind the fake has seen.
-inline int callsOf(const FakePlatform& p, FakeCall kind) {
-  switch (kind) {
-    case FakeCall::write: return p.writes;
-    case FakeCall::rename: return p.renames;
-    case FakeCall::remove: return p.removes;
-    case FakeCall::open: return p.opens;
-  }
-  return 0;
-}
+inline int callsOf(const FakePlatform& p, FakeCall kind) { return p.fault(kind).calls; }
 
 // Makes the nth call of the kind (from 1) fail with the error number.
 inline void failCall(FakePlatform& p, FakeCall kind, int n, int error) {
-  switch (kind) {
-    case FakeCall::write: p.failWriteAt = n, p.failWriteError = error; break;
-    case FakeCall::rename: p.failRenameAt = n, p.failRenameError = error; break;
-    case FakeCall::remove: p.failRemoveAt = n, p.failRemoveError = error; break;
-    case FakeCall::open: p.failOpenAt = n, p.failOpenError = error; break;
-  }
+  p.fault(kind).failAt = n;
+  p.fault(kind).error = error;
 }
 
 // Where the fake's log holds the nth call of the kind ("write C:\MSGS", ...);
-// the log's size when it holds fewer.
+// the log's size when it holds fewer, or when the kind is not logged (reads).
 inline size_t logIndexOfCall(const FakePlatform& p, FakeCall kind, int n) {
-  const std::string prefix = kind == FakeCall::write    ? "write "
-                             : kind == FakeCall::rename ? "rename "
-                             : kind == FakeCall::remove ? "remove "
-                                                        : "open ";
+  const std::string prefix = callInfo(kind).logPrefix;
+  if (prefix.empty()) return p.log.size();
   for (size_t i = 0; i < p.log.size(); ++i)
     if (p.log[i].rfind(prefix, 0) == 0 && --n == 0) return i;
   return p.log.size();

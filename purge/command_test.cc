@@ -235,15 +235,15 @@ TEST_F(BxSweepTest, LogAppendsToWhatIsThere) {
 TEST_F(BxSweepTest, LogThatCannotBeOpenedEndsTheCommand) {
   expectedStatus = 1;  // a Command failed or was not applied
   addMessageFile("MSGS");
-  fake.failOpenAt = 1;
-  fake.failOpenError = dos::kDiskFull;
+  fake.fault(dos::FakeCall::open).failAt = 1;
+  fake.fault(dos::FakeCall::open).error = dos::kDiskFull;
   EXPECT_EQ(lines("MSGS /MSG:LOG REMOTE"), withUsage({"", "-- Unexspected error 61 acurred in line 2020", ""}));
   EXPECT_FALSE(hasFile("B-SWEEP.LOG"));
 }
 
 TEST_F(BxSweepTest, LogThatCannotBeWrittenIsReportedWithoutEnd) {
   expectedStatus = 1;  // a Command failed or was not applied
-  fake.failWriteAt = 1;  // the first log line
+  fake.fault(dos::FakeCall::write).failAt = 1;  // the first log line
   std::vector<std::string> shown = lines("MSGS /MSG:LOG REMOTE");
   ASSERT_GE(shown.size(), 3u);
   EXPECT_EQ(shown[1], "-- Unexspected error 61 acurred in line 3995");

@@ -121,7 +121,7 @@ TEST_F(FileSafetyTest, EveryInPlaceWriteIsSyncedBeforeTheFileIsReleased) {
 
 TEST_F(FileSafetyTest, FailedSyncIsReportedLikeAFailedWriteAndNothingIsExchanged) {
   const std::string original = fake.files[key("MSGS")];
-  fake.failSyncAt = 1;  // the new file's
+  fake.fault(dos::FakeCall::sync).failAt = 1;  // the new file's
   std::vector<std::string> lines = run("MSGS /MSG:K REMOTE", 1);
   EXPECT_TRUE(shows(lines, " -- Error 72 acurred in line  0"));
   EXPECT_TRUE(shows(lines, "-- Purge not applied (exchange error 72):  MSGS  left as it was --"));
@@ -130,7 +130,7 @@ TEST_F(FileSafetyTest, FailedSyncIsReportedLikeAFailedWriteAndNothingIsExchanged
   EXPECT_FALSE(fake.files.count(key("MSGS.NEW")) || fake.files.count(key("MSGS.OLD")));
 
   SetUp();
-  fake.failSyncAt = 1;  // the packed file's, before the summary
+  fake.fault(dos::FakeCall::sync).failAt = 1;  // the packed file's, before the summary
   lines = run("MSGS /MSG:PIP REMOTE", 1);
   EXPECT_TRUE(shows(lines, "-- Purge stopped:  MSGS  left part-packed --"));
   EXPECT_FALSE(shows(lines, "MSGS:"));

@@ -138,7 +138,7 @@ TEST_F(PrepareRebuildTest, RefusesWhenTheBackupWouldBeTheFileItself) {
 TEST_F(PrepareRebuildTest, FailedBuildIsRecorded) {
   messages.addMessage(3);
   openMessages("MSGS", messages.bytes());
-  fake.failWriteAt = 2;
+  fake.fault(dos::FakeCall::write).failAt = 2;
   prepare("MSG:", "MSGS", messages.firstMessageRecord());
   EXPECT_EQ(state.files.newFileError, dos::kDiskFull);
   EXPECT_FALSE(state.flags.showUsage);  // passed over without a message
@@ -189,12 +189,12 @@ TEST_F(ReplaceWithNewTest, StopsAtAFailedRenameSoTheOnlyCopyIsNeverDeleted) {
     SCOPED_TRACE(failing);
     fake.files.clear();
     errors.clear();
-    fake.renames = 0;
-    fake.removes = 0;
-    fake.failRenameAt = failing;
+    fake.fault(dos::FakeCall::rename).calls = 0;
+    fake.fault(dos::FakeCall::remove).calls = 0;
+    fake.fault(dos::FakeCall::rename).failAt = failing;
     EXPECT_FALSE(exchange("MSG:K"));
     EXPECT_EQ(errors, std::vector<int>{dos::kPermissionDenied});
-    EXPECT_EQ(fake.removes, 0);
+    EXPECT_EQ(fake.fault(dos::FakeCall::remove).calls, 0);
     EXPECT_EQ(file(failing == 1 ? "MSGS" : "MSGS.OLD"), "old");
     EXPECT_EQ(file("MSGS.NEW"), "new");
   }
@@ -214,10 +214,10 @@ TEST_F(ReplaceWithNewTest, SettlingAFailedExchangePutsTheBackupBackUnderAFreeNam
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fake.files.clear();
-    fake.renames = 0;
-    fake.removes = 0;
-    fake.failRenameAt = c.failingRename;
-    fake.failRemoveAt = c.failingRename == 0 ? 1 : 0;
+    fake.fault(dos::FakeCall::rename).calls = 0;
+    fake.fault(dos::FakeCall::remove).calls = 0;
+    fake.fault(dos::FakeCall::rename).failAt = c.failingRename;
+    fake.fault(dos::FakeCall::remove).failAt = c.failingRename == 0 ? 1 : 0;
     EXPECT_FALSE(exchange("MSG:K"));
     const ExchangeOutcome outcome = settleFailedExchange(state, "MSGS", "MSGS");
     EXPECT_EQ(outcome.exchanged, c.exchanged);

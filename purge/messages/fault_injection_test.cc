@@ -1,4 +1,4 @@
-// The message purge with every write, rename, delete and open made to fail in
+// The message purge with every write, rename, delete, open and read made to fail in
 // turn, with a full disk (61) and with a write-protected disk (70).
 //
 // Copy mode: whatever fails, the message file as it was stays whole under its
@@ -9,6 +9,7 @@
 // counts, the part-packed line is shown, and every message that was to stay
 // is still whole in the file except, at most, the one whose records the
 // failed write was storing.
+// A failed read of the pack keeps every message whole the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,6 +97,7 @@ TEST(MessagePurgeFaults, CopyModeKeepsTheFileWholeWhateverFails) {
     ASSERT_TRUE(clean.completed);
     const std::string result = clean.fake.files.at(key("MSGS"));
     ASSERT_NE(result, original);
+    ASSERT_GT(callsOf(clean.fake, FakeCall::read), 1);  // the sweep covers the reads too
     for (FakeCall kind : kFakeCalls) {
       for (int n = 1; n <= callsOf(clean.fake, kind); ++n) {
         for (int error : {dos::kDiskFull, dos::kPermissionDenied}) {
@@ -148,10 +150,10 @@ TEST(MessagePurgeFaults, PackInPlaceStopsAtTheFailedWrite) {
     SCOPED_TRACE(group1);
     const Sweep clean = sweep(original, group1, false, [](dos::FakePlatform&) {});
     ASSERT_TRUE(clean.completed);
-    ASSERT_GT(clean.fake.writes, 10);
+    ASSERT_GT(callsOf(clean.fake, FakeCall::write), 10);
     const int nodeWrites = std::string(group1).find("IN") != std::string::npos ? messages.nodes : 0;
     int brokenRuns = 0;
-    for (int n = 1; n <= clean.fake.writes; ++n) {
+    for (int n = 1; n <= callsOf(clean.fake, FakeCall::write); ++n) {
       for (int error : {dos::kDiskMediaError, dos::kPermissionDenied}) {
         SCOPED_TRACE("write " + std::to_string(n) + " fails with " + std::to_string(error));
         const Sweep run =
@@ -274,10 +276,11 @@ TEST(MessagePurgeFaults, PackInPlaceKeepsEveryMessageWholeWhereverItStops) {
     const bool roomy = std::string(c.what).find("no room") == std::string::npos &&
                        std::string(c.what).find("too little") == std::string::npos;
     int mostCopies = 0;
-    for (int n = 1; n <= clean.fake.writes; ++n) {
-      SCOPED_TRACE("write " + std::to_string(n) + " fails");
+    for (FakeCall kind : {FakeCall::write, FakeCall::read})
+    for (int n = 1; n <= callsOf(clean.fake, kind); ++n) {
+      SCOPED_TRACE(std::string(callName(kind)) + " " + std::to_string(n) + " fails");
       const Sweep run = sweep(original, "PIP", false,
-                              [&](dos::FakePlatform& p) { failCall(p, FakeCall::write, n, dos::kDiskMediaError); });
+                              [&](dos::FakePlatform& p) { failCall(p, kind, n, dos::kDiskMediaError); });
       const std::string& file = run.fake.files.at(key("MSGS"));
       if (run.completed) {
         // Only a staged copy's write can fail without ending the pass.

@@ -238,8 +238,8 @@ TEST_F(MessagePurgeTest, WriteRefusedInCopyModeLeavesTheFileAsItWas) {
   messages.killMessage(messages.addMessage(2));
   // Three log header lines, the control and node records of the new file, one
   // log line for the killed message: the eighth write is the pass's first.
-  fake.failWriteAt = 8;
-  fake.failWriteError = dos::kPermissionDenied;
+  fake.fault(dos::FakeCall::write).failAt = 8;
+  fake.fault(dos::FakeCall::write).error = dos::kPermissionDenied;
   std::vector<std::string> lines = purge("K LOG");
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "Bldg new MSG file\rMsg #    1 Copied...",
@@ -282,9 +282,9 @@ TEST_F(MessagePurgeTest, FailedExchangeLeavesTheMessagesUnderTheirName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fake.files.clear();
-    fake.renames = fake.removes = 0;
-    fake.failRenameAt = c.failRenameAt;
-    fake.failRemoveAt = c.failRemoveAt;
+    fake.fault(dos::FakeCall::rename).calls = fake.fault(dos::FakeCall::remove).calls = 0;
+    fake.fault(dos::FakeCall::rename).failAt = c.failRenameAt;
+    fake.fault(dos::FakeCall::remove).failAt = c.failRemoveAt;
     std::vector<std::string> lines = purge("K");
     if (c.applied) {
       EXPECT_EQ(area(3), survivors({0}));
@@ -301,7 +301,7 @@ TEST_F(MessagePurgeTest, FailedExchangeLeavesTheMessagesUnderTheirName) {
 
 TEST_F(MessagePurgeTest, DiskFullWhileBlankingTheNewFile) {
   messages.addMessage(3);
-  fake.failWriteAt = 5;  // 3 records copied, then the buffer, then the first blank record
+  fake.fault(dos::FakeCall::write).failAt = 5;  // 3 records copied, then the buffer, then the first blank record
   std::vector<std::string> lines = purge("");
   ASSERT_GE(lines.size(), 5u);
   EXPECT_EQ(lines[3], " --  Unrecoverable error  61 acurred on line 0 in the BSWEEP subprogram");
@@ -312,7 +312,7 @@ TEST_F(MessagePurgeTest, DiskFullWhileBlankingTheNewFile) {
 
 TEST_F(MessagePurgeTest, NewFileThatCannotBeBuiltIsNotUsed) {
   messages.killMessage(messages.addMessage(3));
-  fake.failWriteAt = 2;
+  fake.fault(dos::FakeCall::write).failAt = 2;
   std::vector<std::string> lines = purge("");
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "Bldg new MSG file\r-- Purge not applied (new file error 61):  MSGS  left as it was --",
@@ -326,7 +326,7 @@ TEST_F(MessagePurgeTest, WriteRefusedWhilePackingInPlaceStopsAtOnce) {
   messages.killMessage(messages.addMessage(2));
   messages.addMessage(3);
   messages.addMessage(3);
-  fake.failWriteAt = 2;  // the second record moved down
+  fake.fault(dos::FakeCall::write).failAt = 2;  // the second record moved down
   std::vector<std::string> lines = purge("PIP");
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[lines.size() - 2], "-- Purge stopped:  MSGS  left part-packed --");

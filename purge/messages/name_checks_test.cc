@@ -102,10 +102,10 @@ TEST_F(NameChecksTest, Decisions) {
 // message stays, where a clean lookup of the same name purges it.
 TEST_F(NameChecksTest, ReadErrorInLookupKeepsTheMessage) {
   EXPECT_EQ(check("NF(USERS)", header(7, "NOBODY HERE", "JOHN SMITH")), "   SNR . NOBODY HERE");
-  fake.failReadAt = fake.reads + 1;
+  fake.fault(dos::FakeCall::read).failAt = fake.fault(dos::FakeCall::read).calls + 1;
   EXPECT_EQ(check("NF(USERS)", header(7, "NOBODY HERE", "JOHN SMITH")), "keep");
   EXPECT_EQ(check("NT(USERS)", header(8, "JOHN SMITH", "NOBODY HERE")), "   RNR . NOBODY HERE");
-  fake.failReadAt = fake.reads + 1;
+  fake.fault(dos::FakeCall::read).failAt = fake.fault(dos::FakeCall::read).calls + 1;
   EXPECT_EQ(check("NT(USERS)", header(8, "JOHN SMITH", "NOBODY HERE")), "keep");
 }
 

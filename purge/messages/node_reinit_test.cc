@@ -78,8 +78,8 @@ TEST_F(NodeReinitTest, AbortLeavesTheNodesAlone) {
 }
 
 TEST_F(NodeReinitTest, RefusedWriteIsReportedByTheDriverAndTheOthersGoOn) {
-  fake.failWriteAt = 2;  // node record 2
-  fake.failWriteError = dos::kPermissionDenied;
+  fake.fault(dos::FakeCall::write).failAt = 2;  // node record 2
+  fake.fault(dos::FakeCall::write).error = dos::kPermissionDenied;
   Lines lines = sweep("IN PIP");
   EXPECT_EQ(head(lines, 8), (Lines{"Node Reinitialization Option Selected", "Node Record 1 reinitialized", "",
                                    "-- DOS Diskette is write protected --", "", "Node Record 3 reinitialized",
@@ -90,8 +90,8 @@ TEST_F(NodeReinitTest, RefusedWriteIsReportedByTheDriverAndTheOthersGoOn) {
 }
 
 TEST_F(NodeReinitTest, RefusedWriteToTheNewFileKeepsItFromBeingUsed) {
-  fake.failWriteAt = 7;  // records 1-5 built, node 1 in the message file, then node 1 in the new file
-  fake.failWriteError = dos::kPermissionDenied;
+  fake.fault(dos::FakeCall::write).failAt = 7;  // records 1-5 built, node 1 in the message file, then node 1 in the new file
+  fake.fault(dos::FakeCall::write).error = dos::kPermissionDenied;
   Lines lines = sweep("IN");
   EXPECT_EQ(head(lines, 9), (Lines{"Bldg new MSG file\rNode Reinitialization Option Selected", "",
                                    "-- DOS Diskette is write protected --", "", "Node Record 2 reinitialized",

@@ -142,8 +142,8 @@ TEST_F(ScanTest, ScanPastMaxMessagesCountsAndRecoversEveryMessage) {
 TEST_F(ScanTest, RecoveryWriteRefusedIsReportedAndTheOthersGoOn) {
   messages.killMessage(messages.addMessage(2));
   messages.killMessage(messages.addMessage(2));
-  fake.failWriteAt = 1;
-  fake.failWriteError = dos::kPermissionDenied;
+  fake.fault(dos::FakeCall::write).failAt = 1;
+  fake.fault(dos::FakeCall::write).error = dos::kPermissionDenied;
   Lines lines = sweep("RCVR ABORT PIP");
   EXPECT_EQ(from(lines, " -- Error", 4), (Lines{" -- Error 70 acurred in line  0",
                                                 " -- DOS Diskette is write protected --", "Msg # 2 recovered", ""}));

@@ -1,4 +1,4 @@
-// The user purge with every write, rename, delete and open made to fail in
+// The user purge with every write, rename, delete, open and read made to fail in
 // turn, with a full disk (61) and a write-protected disk (70), rebuilding and
 // packing in place, with the message file to update.
 //
@@ -8,7 +8,8 @@
 // message file's user count changes only with a rebuilt file in place, and
 // the screen says the purge was not applied. Packing in place: every slot
 // holds what it held before or what a faultless run writes there, so no kept
-// user is touched, and an unwritten slot is reported.
+// user is touched, and an unwritten slot is reported, whether a write or a
+// read failed.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -83,6 +84,7 @@ TEST(UserPurgeFaults, RebuildKeepsTheUsersWholeWhateverFails) {
     const std::string countedMessages = clean.fake.files.at(key("MSGS"));
     ASSERT_NE(result, original);
     ASSERT_NE(countedMessages, messageFile());
+    ASSERT_GT(callsOf(clean.fake, FakeCall::read), 1);  // the sweep covers the reads too
     for (FakeCall kind : kFakeCalls) {
       for (int n = 1; n <= callsOf(clean.fake, kind); ++n) {
         for (int error : {dos::kDiskFull, dos::kPermissionDenied}) {
@@ -131,11 +133,13 @@ TEST(UserPurgeFaults, PackInPlaceTouchesNoKeptUser) {
   ASSERT_TRUE(clean.completed);
   const std::string result = clean.fake.files.at(key("USERS"));
   ASSERT_EQ(result.size(), original.size());
-  ASSERT_GT(clean.fake.writes, 1);
-  for (int n = 1; n <= clean.fake.writes; ++n) {
+  ASSERT_GT(callsOf(clean.fake, FakeCall::write), 1);
+  ASSERT_GT(callsOf(clean.fake, FakeCall::read), 1);
+  for (FakeCall kind : {FakeCall::write, FakeCall::read})
+  for (int n = 1; n <= callsOf(clean.fake, kind); ++n) {
     for (int error : {dos::kDiskFull, dos::kPermissionDenied}) {
-      SCOPED_TRACE("write " + std::to_string(n) + " fails with " + std::to_string(error));
-      const Sweep run = sweep("PIP", [&](dos::FakePlatform& p) { failCall(p, FakeCall::write, n, error); });
+      SCOPED_TRACE(std::string(callName(kind)) + " " + std::to_string(n) + " fails with " + std::to_string(error));
+      const Sweep run = sweep("PIP", [&](dos::FakePlatform& p) { failCall(p, kind, n, error); });
       const std::string& after = run.fake.files.at(key("USERS"));
       ASSERT_EQ(after.size(), original.size());
       int unwritten = 0;

@@ -327,10 +327,10 @@ TEST_F(UserPurgeTest, FailedWritesOfTheNewFileLeaveTheUsersFile) {
   for (const Case& c : cases) {
     putFile("MSGS", messages.bytes());
     const std::string messageFile = file("MSGS");
-    fake.writes = 0;
-    fake.failWriteAt = c.failWriteAt;
+    fake.fault(dos::FakeCall::write).calls = 0;
+    fake.fault(dos::FakeCall::write).failAt = c.failWriteAt;
     std::vector<std::string> lines = run("USERS /USR:DELD90 REMOTE/10/100 (MSGS)");
-    fake.failWriteAt = 0;
+    fake.fault(dos::FakeCall::write).failAt = 0;
     EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.failWriteAt;
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "users: 1 Active,  0 Exempt,  0 Locked-Out,  1 Purged,  18 Avl"),
               lines.end());
@@ -348,10 +348,10 @@ TEST_F(UserPurgeTest, FailedExchangeLeavesTheUsersFileUnderItsName) {
   writeFiles();
   const std::string messageFile = file("MSGS");
   for (int failRenameAt : {1, 2}) {
-    fake.renames = 0;
-    fake.failRenameAt = failRenameAt;
+    fake.fault(dos::FakeCall::rename).calls = 0;
+    fake.fault(dos::FakeCall::rename).failAt = failRenameAt;
     std::vector<std::string> lines = run("USERS /USR:DELD90 REMOTE/10/100 (MSGS)");
-    fake.failRenameAt = 0;
+    fake.fault(dos::FakeCall::rename).failAt = 0;
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
               (std::vector<std::string>{"", "-- Purge not applied (exchange error 70):  USERS  left as it was --", ""}))
@@ -368,7 +368,7 @@ TEST_F(UserPurgeTest, FailedMarkerWriteIsReported) {
   users.addUser({"JANE ROE", 50, "12-01-26"});
   users.addUser({"OLD TIMER", 50, "09-12-26"});
   writeFiles();
-  fake.failWriteAt = 1;
+  fake.fault(dos::FakeCall::write).failAt = 1;
   std::vector<std::string> lines = run("USERS /USR:DELD90 PIP REMOTE/10/100");
   EXPECT_NE(std::find(lines.begin(), lines.end(),
                       "-- Pack in place incomplete (error 61):  USERS  has slots left unwritten --"),

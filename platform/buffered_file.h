@@ -1,0 +1,54 @@
+// An open host file with its own write-behind and read-ahead buffers.
+//
+// Sequential writes gather in the file's buffer and go to the host in one
+// call; sequential reads fetch ahead. A record-by-record pass thus costs about
+// what a plain copy costs. What waits is written at a non-adjacent write, a
+// read that touches it, flushWaiting() (size, flush, sync, close).
+//
+// Every failure is a DosError naming the file's DOS specification. Waiting
+// bytes are dropped before the host call that writes them, so a failure is
+// reported once, by the call that brought it about.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace dos {
+
+struct BufferedFile {
+  int fd = -1;
+  std::string dosSpec;
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool shared = false;    // another handle has the same host file open
+  uint64_t diskSize = 0;  // bytes the host file holds, as far as this handle knows
+  // Bytes waiting to be written at [pendingStart, pendingStart + pending.size()).
+  std::string pending;
+  uint64_t pendingStart = 0;
+  // Bytes read ahead from [aheadStart, aheadStart + ahead.size()).
+  std::string ahead;
+  uint64_t aheadStart = 0;
+  uint64_t lastReadEnd = 0;  // a read starting here continues a sequential pass
+};
+
+// Reads up to n bytes at offset; how many were there (short at the end).
+size_t readBuffered(BufferedFile& file, uint64_t offset, void* buffer, size_t n);
+// Writes n bytes at offset, perhaps only into the buffer.
+void writeBuffered(BufferedFile& file, uint64_t offset, const void* buffer, size_t n);
+// Writes out what waits.
+void flushWaiting(BufferedFile& file);
+// The host file's size, what waits written out first.
+uint64_t hostSize(BufferedFile& file);
+
+// Two handles on one host file: before a call on `file`, `other` writes out
+// what it holds back and forgets what it read ahead, so each sees the other's
+// writes.
+void yieldTo(BufferedFile& file, BufferedFile& other);
+
+// A failed host call on the file: the error names it.
+[[noreturn]] void failOn(const BufferedFile& file, int hostErrno, const std::string& detail);
+
+}  // namespace dos
