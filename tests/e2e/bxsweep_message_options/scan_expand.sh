@@ -2,7 +2,7 @@
 # the real program: screen bytes in remote output, log lines and the files.
 . "$SRC/tests/e2e/lib.sh"
 . "$SRC/tests/e2e/bxsweep/helpers.bash"
-. "$SRC/tests/e2e/bxsweep_more/helpers.bash"
+. "$SRC/tests/e2e/bxsweep_message_options/helpers.bash"
 
 # SCAN: four active and two killed messages around a damaged record, with
 # room for three: counts, records and the warning, shown and logged; the file

@@ -2,7 +2,7 @@
 # files, shown byte for byte in remote output, and the files they leave.
 . "$SRC/tests/e2e/lib.sh"
 . "$SRC/tests/e2e/bxsweep/helpers.bash"
-. "$SRC/tests/e2e/bxsweep_more/helpers.bash"
+. "$SRC/tests/e2e/bxsweep_message_options/helpers.bash"
 
 # Four old messages: from JOE SMITH, to MARY JONES, neither, and from a
 # "Joe Smith" in other letters (names match exactly, in capitals).

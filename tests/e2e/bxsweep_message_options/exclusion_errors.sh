@@ -3,7 +3,7 @@
 # still runs; a names-file line too long to pad is reported and reading goes on.
 . "$SRC/tests/e2e/lib.sh"
 . "$SRC/tests/e2e/bxsweep/helpers.bash"
-. "$SRC/tests/e2e/bxsweep_more/helpers.bash"
+. "$SRC/tests/e2e/bxsweep_message_options/helpers.bash"
 
 # Two old messages: without the age purge both stay where they are.
 messages ORIG --total 30 a2~40 a2~40#12

@@ -2,7 +2,7 @@
 # image, in the rebuilt file as well as in the backup, one line per node.
 . "$SRC/tests/e2e/lib.sh"
 . "$SRC/tests/e2e/bxsweep/helpers.bash"
-. "$SRC/tests/e2e/bxsweep_more/helpers.bash"
+. "$SRC/tests/e2e/bxsweep_message_options/helpers.bash"
 
 # Four node records (firstMessageRecord 6), copy mode.
 messages MSGS --total 30 a3 k2
