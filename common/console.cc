@@ -188,6 +188,4 @@ bool readLine(Console& console, int maxLength, std::string& line) {
   }
 }
 
-int columnsLeftInRow(const Console& console) { return columnsLeftInRow(console.screen); }
-
 }  // namespace common

@@ -92,6 +92,6 @@ bool readLine(Console& console, int maxLength, std::string& line);
 
 // How many characters ordinary output can write from the cursor before it
 // wraps to the next row (0 when a wrap is pending).
-int columnsLeftInRow(const Console& console);
+inline int columnsLeftInRow(const Console& console) { return columnsLeftInRow(console.screen); }
 
 }  // namespace common

@@ -23,11 +23,13 @@ struct RowUtf8 {
   std::string_view view() const { return {bytes, size}; }
 };
 
+const std::array<Glyph, 256>& kGlyphBytes = glyphBytes();
+
 void rowUtf8(const Screen& screen, int row, RowUtf8& out) {
   const auto& cells = screen.cells[static_cast<size_t>(row - 1)];
   size_t end = cells.size();
   while (end > 0 && (cells[end - 1] == ' ' || cells[end - 1] == '\0')) --end;
-  const auto& table = glyphBytes();
+  const auto& table = kGlyphBytes;
   char* to = out.bytes;
   for (size_t i = 0; i < end; ++i) {
     const uint8_t cell = cells[i];
@@ -225,7 +227,7 @@ void displayOpen(Display& display, dos::Platform& platform, ScreenKind kind, boo
   display.started = true;
 }
 
-void noteChange(Display& display, const Screen& screen, ScreenChange change) {
+void applyChange(Display& display, const Screen& screen, ScreenChange change) {
   Display& d = display;
   switch (change) {
     case ScreenChange::cursorMoved:
@@ -243,7 +245,7 @@ void noteChange(Display& display, const Screen& screen, ScreenChange change) {
   }
 }
 
-void show(Display& display, const Screen& screen, ShowMoment moment) {
+void showNow(Display& display, const Screen& screen, ShowMoment moment) {
   Display& d = display;
   switch (moment) {
     case ShowMoment::update:
@@ -295,8 +297,7 @@ void sendRemote(Display& display, const Screen& screen, std::string_view text) {
   write(d, remoteBytes(text));
 }
 
-void resumeScreen(Display& display) {
-  if (!display.remote) return;
+void resumeScreenNow(Display& display) {
   display.remote = false;
   display.view.valid = false;
   display.transcript.row = 0;

@@ -79,14 +79,14 @@ enum class ScreenChange {
   rowsMoving,   // rows are about to scroll or be cleared
   scrolled,     // rows 1..scrollBottom scrolled by one
 };
-void noteChange(Display& display, const Screen& screen, ScreenChange change);
+inline void noteChange(Display& display, const Screen& screen, ScreenChange change);
 
 enum class ShowMoment {
   update,        // after each operation: a terminal is kept up to date
   keyboardWait,  // before the program waits for a key or a line
   close,         // at the end: what is pending; a terminal's cursor left for the prompt
 };
-void show(Display& display, const Screen& screen, ShowMoment moment);
+inline void show(Display& display, const Screen& screen, ShowMoment moment);
 
 void ringBell(Display& display, const Screen& screen);
 
@@ -94,9 +94,44 @@ void ringBell(Display& display, const Screen& screen);
 // stream if it is not in use, then writes the bytes.
 void sendRemote(Display& display, const Screen& screen, std::string_view text);
 // Screen output again after remote output: the screen is shown afresh.
-void resumeScreen(Display& display);
+inline void resumeScreen(Display& display);
 
 // The screen is drawn on a terminal now (so the close draws it once more).
 bool drawsOnTerminal(const Display& display);
+
+// ---- The operations above decide the common cases, where nothing is to be
+// written, in line; ordinary output passes them for every row it writes.
+
+void applyChange(Display& display, const Screen& screen, ScreenChange change);
+void showNow(Display& display, const Screen& screen, ShowMoment moment);
+void resumeScreenNow(Display& display);
+
+inline void noteChange(Display& display, const Screen& screen, ScreenChange change) {
+  const int pending = display.transcript.row;
+  switch (change) {
+    case ScreenChange::cursorMoved:
+      if (pending == 0 || pending == screen.row) return;
+      break;
+    case ScreenChange::rowWritten:
+      if (pending == screen.row || display.terminal || display.remote || display.kind != ScreenKind::lines) return;
+      break;
+    case ScreenChange::rowsMoving:
+      if (pending == 0) return;
+      break;
+    case ScreenChange::scrolled:
+      if (!display.terminal) return;
+      break;
+  }
+  applyChange(display, screen, change);
+}
+
+inline void show(Display& display, const Screen& screen, ShowMoment moment) {
+  if (moment == ShowMoment::update && !display.terminal) return;
+  showNow(display, screen, moment);
+}
+
+inline void resumeScreen(Display& display) {
+  if (display.remote) resumeScreenNow(display);
+}
 
 }  // namespace common

@@ -20,10 +20,6 @@ std::string rowText(const Screen& screen, int row) {
   return text;
 }
 
-int columnsLeftInRow(const Screen& screen) {
-  return screen.wrapPending ? 0 : kScreenColumns - screen.column + 1;
-}
-
 void blankRows(Screen& screen, int top, int bottom) {
   for (int row = top; row <= bottom; ++row) screen.cells[static_cast<size_t>(row - 1)].fill(' ');
 }
@@ -35,32 +31,7 @@ void scrollRows(Screen& screen, int bottom) {
   blankRows(screen, bottom, bottom);
 }
 
-size_t writeInRow(Screen& screen, const char* bytes, size_t count) {
-  const size_t part = std::min(count, static_cast<size_t>(kScreenColumns - screen.column + 1));
-  std::memcpy(&cellAt(screen, screen.row, screen.column), bytes, part);
-  screen.column += static_cast<int>(part);
-  if (screen.column > kScreenColumns) {
-    screen.column = kScreenColumns;
-    screen.wrapPending = true;
-  }
-  return part;
-}
-
-void newLine(Screen& screen) {
-  screen.wrapPending = false;
-  screen.column = 1;
-  if (screen.row == screen.scrollBottom) {
-    scrollRows(screen, screen.scrollBottom);
-  } else if (screen.row < kScreenRows) {
-    ++screen.row;
-  }
-}
-
-void stepBack(Screen& screen, size_t count) {
-  if (!screen.wrapPending && static_cast<size_t>(screen.column) > count) {
-    screen.column -= static_cast<int>(count);  // within the row: one move
-    return;
-  }
+void stepBackAcrossRows(Screen& screen, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     if (screen.wrapPending) {
       screen.wrapPending = false;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -47,7 +48,9 @@ inline uint8_t& cellAt(Screen& screen, int row, int column) {
 std::string rowText(const Screen& screen, int row);
 // How many characters ordinary output can write from the cursor before it
 // wraps to the next row (0 when a wrap is pending).
-int columnsLeftInRow(const Screen& screen);
+inline int columnsLeftInRow(const Screen& screen) {
+  return screen.wrapPending ? 0 : kScreenColumns - screen.column + 1;
+}
 
 void blankRows(Screen& screen, int top, int bottom);
 // Rows 2..bottom move up one row; row `bottom` becomes blank.
@@ -59,16 +62,42 @@ void scrollRows(Screen& screen, int bottom);
 // Writes up to `count` bytes as cells from the cursor, no further than
 // column 80, and returns how many it wrote; after column 80 a wrap is
 // pending. The caller takes a pending wrap first (newLine).
-size_t writeInRow(Screen& screen, const char* bytes, size_t count);
+inline size_t writeInRow(Screen& screen, const char* bytes, size_t count) {
+  const size_t part = count < static_cast<size_t>(kScreenColumns - screen.column + 1)
+                          ? count
+                          : static_cast<size_t>(kScreenColumns - screen.column + 1);
+  std::memcpy(&cellAt(screen, screen.row, screen.column), bytes, part);
+  screen.column += static_cast<int>(part);
+  if (screen.column > kScreenColumns) {
+    screen.column = kScreenColumns;
+    screen.wrapPending = true;
+  }
+  return part;
+}
 // True when newLine scrolls rows 1..scrollBottom.
 inline bool newLineScrolls(const Screen& screen) { return screen.row == screen.scrollBottom; }
 // The cursor to column 1 of the next row: at scrollBottom rows
 // 1..scrollBottom scroll instead; below scrollBottom (the status row) it
 // moves down and stops at row 25.
-void newLine(Screen& screen);
+inline void newLine(Screen& screen) {
+  screen.wrapPending = false;
+  screen.column = 1;
+  if (screen.row == screen.scrollBottom) {
+    scrollRows(screen, screen.scrollBottom);
+  } else if (screen.row < kScreenRows) {
+    ++screen.row;
+  }
+}
 // One column left; from column 1 to column 80 of the row above; a pending
 // wrap is taken back first. `count` steps at once.
-void stepBack(Screen& screen, size_t count = 1);
+void stepBackAcrossRows(Screen& screen, size_t count);  // the rest of stepBack
+inline void stepBack(Screen& screen, size_t count = 1) {
+  if (!screen.wrapPending && static_cast<size_t>(screen.column) > count) {
+    screen.column -= static_cast<int>(count);  // within the row: one move
+  } else {
+    stepBackAcrossRows(screen, count);
+  }
+}
 // The cursor to (row, column), kept within the screen.
 void placeCursor(Screen& screen, int row, int column);
 // Every byte of text as a cell from (row, column), up to column 80; the
