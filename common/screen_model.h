@@ -74,8 +74,10 @@ inline size_t writeInRow(Screen& screen, const char* bytes, size_t count) {
   }
   return part;
 }
+
 // True when newLine scrolls rows 1..scrollBottom.
 inline bool newLineScrolls(const Screen& screen) { return screen.row == screen.scrollBottom; }
+
 // The cursor to column 1 of the next row: at scrollBottom rows
 // 1..scrollBottom scroll instead; below scrollBottom (the status row) it
 // moves down and stops at row 25.
@@ -88,6 +90,7 @@ inline void newLine(Screen& screen) {
     ++screen.row;
   }
 }
+
 // One column left; from column 1 to column 80 of the row above; a pending
 // wrap is taken back first. `count` steps at once.
 void stepBackAcrossRows(Screen& screen, size_t count);  // the rest of stepBack
@@ -98,16 +101,21 @@ inline void stepBack(Screen& screen, size_t count = 1) {
     stepBackAcrossRows(screen, count);
   }
 }
+
 // The cursor to (row, column), kept within the screen.
 void placeCursor(Screen& screen, int row, int column);
+
 // Every byte of text as a cell from (row, column), up to column 80; the
 // cursor ends behind it (a wrap pending after column 80). Returns how many
 // cells were written.
 size_t writeAt(Screen& screen, int row, int column, std::string_view text);
+
 // The typed character before the cursor erased: one step back, a blank.
 void eraseBack(Screen& screen);
+
 // All 25 rows blank, the cursor to 1,1.
 void clearCells(Screen& screen);
+
 // text padded with blanks into row 25, columns 1-kStatusWidth; the cursor
 // stays. The caller keeps text within kStatusWidth.
 void writeStatusRow(Screen& screen, std::string_view text);
