@@ -180,13 +180,11 @@ struct SearchOverlay {
 // moves the cursor left.
 bool searchTextsStayInRow(const RunState& state, std::string_view lead, size_t width) {
   if (state.output.remote) return false;
-  const common::Screen& screen = state.console.screen;
-  if (screen.wrapPending) return false;
   for (char c : lead) {
     const auto code = static_cast<uint8_t>(c);
     if (code == '\r' || code == '\n' || code == common::kBackStep || code == '\a') return false;
   }
-  return static_cast<size_t>(screen.column - 1) + lead.size() + width < static_cast<size_t>(common::kScreenColumns);
+  return lead.size() + width < static_cast<size_t>(common::columnsLeftInRow(state.console));
 }
 
 // Places the kept user of slot `from` at the first empty slot of its probe
