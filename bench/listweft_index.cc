@@ -134,17 +134,16 @@ int main(int argc, char** argv) {
       return 1;
     }
     const Measure cp = best(repetitions, copy, dir, {});
-    std::printf("listweft-index: %d entries over %d directories (%.1f MB list): listweft %.1f ms, "
-                "cp %.1f ms, ratio %.1fx (aim <= 5x), max RSS %.1f MB\n",
-                size.entries, size.directories, static_cast<double>(bytes) / 1e6,
-                index.seconds * 1e3, cp.seconds * 1e3, index.seconds / cp.seconds,
-                static_cast<double>(index.maxRssKb) / 1024.0);
+    std::printf(
+        "listweft-index: %d entries over %d directories (%.1f MB list): listweft %.1f ms, "
+        "cp %.1f ms, ratio %.1fx (aim <= 5x), max RSS %.1f MB\n",
+        size.entries, size.directories, static_cast<double>(bytes) / 1e6, index.seconds * 1e3, cp.seconds * 1e3,
+        index.seconds / cp.seconds, static_cast<double>(index.maxRssKb) / 1024.0);
     memory.emplace_back(size, index);
   }
   const long growthKb = memory.back().second.maxRssKb - memory.front().second.maxRssKb;
-  std::printf("listweft-index: memory from %d to %d entries grows by %ld KB (%s)\n",
-              memory.front().first.entries, memory.back().first.entries, growthKb,
-              growthKb <= 1024 ? "flat" : "NOT FLAT");
+  std::printf("listweft-index: memory from %d to %d entries grows by %ld KB (%s)\n", memory.front().first.entries,
+              memory.back().first.entries, growthKb, growthKb <= 1024 ? "flat" : "NOT FLAT");
   fs::remove_all(dir);
   return 0;
 }

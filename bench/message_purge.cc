@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
     }
   }
   const auto bytes = fs::file_size(sample);
-  std::printf("message file:       %llu records of 128 bytes (%.1f MB)\n",
-              static_cast<unsigned long long>(bytes / 128), static_cast<double>(bytes) / 1e6);
+  std::printf("message file:       %llu records of 128 bytes (%.1f MB)\n", static_cast<unsigned long long>(bytes / 128),
+              static_cast<double>(bytes) / 1e6);
   std::printf("cp:                 %8.2f ms\n", bestCp * 1e3);
   std::printf("bx-sweep purge:     %8.2f ms\n", bestPurge * 1e3);
   std::printf("ratio to cp:        %8.2f\n", bestPurge / bestCp);

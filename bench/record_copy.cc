@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     dos::closeRecordFile(target);
     dos::closeRecordFile(source);
     auto elapsed = std::chrono::steady_clock::now() - start;
-    std::printf("%lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()));
+    std::printf("%lld\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()));
   } catch (const dos::DosError& e) {
     std::fprintf(stderr, "record-copy: %s\n", e.what());
     return 1;

@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
     }
   }
   const auto bytes = fs::file_size(sample);
-  std::printf("users file:         %llu slots of 128 bytes (%.1f MB)\n",
-              static_cast<unsigned long long>(bytes / 128), static_cast<double>(bytes) / 1e6);
+  std::printf("users file:         %llu slots of 128 bytes (%.1f MB)\n", static_cast<unsigned long long>(bytes / 128),
+              static_cast<double>(bytes) / 1e6);
   std::printf("cp:                 %8.2f ms\n", bestCp * 1e3);
   std::printf("rebuild, screen:    %8.2f ms   ratio to cp %6.2f\n", bestScreen * 1e3, bestScreen / bestCp);
   std::printf("rebuild, remote:    %8.2f ms   ratio to cp %6.2f\n", bestRemote * 1e3, bestRemote / bestCp);

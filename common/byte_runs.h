@@ -26,7 +26,7 @@ const char* ordinaryRunEnd(const char* next, const char* end, const std::array<b
   if constexpr (std::endian::native == std::endian::little) {
     while (end - next >= 8) {
       const uint64_t word = loadWord(next);
-      uint64_t flags = (word - kOnes * 32) & ~word & kHighs;  // bytes below 32
+      uint64_t flags = (word - kOnes * 32) & ~word & kHighs;            // bytes below 32
       if constexpr (with255) flags |= (~word - kOnes) & word & kHighs;  // bytes 255
       if (flags == 0) {
         next += 8;

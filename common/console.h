@@ -64,7 +64,7 @@ void putRemote(Console& console, std::string_view text);
 // ends behind it. Every byte is a cell here, control codes included.
 void putAt(Console& console, int row, int column, std::string_view text);
 void moveTo(Console& console, int row, int column);  // kept within the screen
-void clearScreen(Console& console);  // all 25 rows, cursor to 1,1
+void clearScreen(Console& console);                  // all 25 rows, cursor to 1,1
 void setCursorVisible(Console& console, bool visible);
 void bell(Console& console);
 // Writes text padded with blanks to 79 characters into row 25, columns 1-79,

@@ -53,7 +53,7 @@ TEST_F(ConsoleTest, BackStepMovesOneColumnLeft) {
   struct Case {
     int startRow, startColumn;
     std::string text;
-    int row, column;     // cursor after it
+    int row, column;  // cursor after it
     std::string row1, row2;
   } cases[] = {
       {1, 1, "ABC" + backSteps(2) + "X", 1, 3, "AXC", ""},
@@ -146,7 +146,10 @@ TEST_F(ConsoleTest, StatusRowTakesExactly79Characters) {
 TEST_F(ConsoleTest, RemoteBytesGoOutRawAndLinesEndInCrLf) {
   open();
   remote("Purging\r\n");
-  remote(std::string("a\xff" "b\x1d", 4));
+  remote(
+      std::string("a\xff"
+                  "b\x1d",
+                  4));
   EXPECT_EQ(fake.output, std::string("Purging\r\na b\x1d"));
   EXPECT_EQ(row(1), "Purging");
   EXPECT_EQ(row(2), "a b\x1d");  // the console device shows every other byte as a glyph
@@ -159,14 +162,9 @@ TEST_F(ConsoleTest, RemoteTabBackspaceAndFormFeedOnlyMoveTheLocalCursor) {
     std::string text;
     int row, column;
   } cases[] = {
-      {1, 1, "\t", 1, 9},
-      {1, 9, "\t", 1, 17},
-      {1, 12, "\t", 1, 17},
-      {1, 76, "\t", 1, 80},  // not past the right edge
-      {1, 80, "\t", 1, 80},
-      {3, 5, "\b", 3, 4},
-      {3, 1, "\b", 2, 80},  // left edge: end of the row above
-      {1, 1, "\b", 1, 1},   // top left: stays
+      {1, 1, "\t", 1, 9},   {1, 9, "\t", 1, 17}, {1, 12, "\t", 1, 17}, {1, 76, "\t", 1, 80},  // not past the right edge
+      {1, 80, "\t", 1, 80}, {3, 5, "\b", 3, 4},  {3, 1, "\b", 2, 80},  // left edge: end of the row above
+      {1, 1, "\b", 1, 1},                                              // top left: stays
       {7, 30, "\f", 1, 1},
   };
   for (const Case& c : cases) {
@@ -302,12 +300,12 @@ TEST_F(ConsoleTest, ReadLineEditsWithBackspace) {
     std::string line;
   } cases[] = {
       {"ab\bc\r", 40, false, "ac"},
-      {"\b\bx\r", 40, false, "x"},       // backspace on an empty answer
-      {"abc\x7f\x7f\r", 40, true, "a"},  // DEL from a terminal
-      {"abcdef\r", 3, false, "abc"},     // longer answers are cut
-      {"a\x1b[Db\r", 40, true, "ab"},    // arrow keys are dropped
+      {"\b\bx\r", 40, false, "x"},                     // backspace on an empty answer
+      {"abc\x7f\x7f\r", 40, true, "a"},                // DEL from a terminal
+      {"abcdef\r", 3, false, "abc"},                   // longer answers are cut
+      {"a\x1b[Db\r", 40, true, "ab"},                  // arrow keys are dropped
       {"\xc3\xa9t\xc3\xa9\r", 40, true, "\x82t\x82"},  // UTF-8 é is code 130
-      {"x\ty\r", 40, false, "xy"},       // other control codes are ignored
+      {"x\ty\r", 40, false, "xy"},                     // other control codes are ignored
       {"line\n", 40, false, "line"},
   };
   for (const Case& c : cases) {
@@ -393,7 +391,7 @@ TEST_F(ConsoleTest, TerminalGetsOnlyRemoteBytesWhileRemoteOutputIsInUse) {
   present(console);
   EXPECT_EQ(waitKey(console), dos::kEndOfInput);
   EXPECT_EQ(newOutput(), "\x1b[?7hone\r\n");  // wrapping back on, then the bytes alone
-  put("back");  // screen output again: drawn afresh
+  put("back");                                // screen output again: drawn afresh
   std::string drawn = newOutput();
   EXPECT_NE(drawn.find("\x1b[2J"), std::string::npos);
   EXPECT_NE(drawn.find("local"), std::string::npos);

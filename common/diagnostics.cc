@@ -6,23 +6,40 @@ namespace common {
 
 std::string errorReason(int dosErrorNumber) {
   switch (dosErrorNumber) {
-    case dos::kIllegalFunctionCall: return "Illegal function call";
-    case dos::kOverflow: return "Overflow";
-    case dos::kBadFileNumber: return "Bad file number";
-    case dos::kFileNotFound: return "File not found";
-    case dos::kFileAlreadyExists: return "File already exists";
-    case dos::kDiskFull: return "Disk full";
-    case dos::kInputPastEnd: return "Input past end";
-    case dos::kBadRecordNumber: return "Bad record number";
-    case dos::kBadFileName: return "Bad file name";
-    case dos::kTooManyFiles: return "Too many files";
-    case dos::kPermissionDenied: return "Permission denied";
-    case dos::kDiskNotReady: return "Disk not ready";
-    case dos::kDiskMediaError: return "Disk media error";
-    case dos::kRenameAcrossDisks: return "Rename across disks";
-    case dos::kPathFileAccessError: return "Path/File access error";
-    case dos::kPathNotFound: return "Path not found";
-    default: return "Error " + std::to_string(dosErrorNumber);
+    case dos::kIllegalFunctionCall:
+      return "Illegal function call";
+    case dos::kOverflow:
+      return "Overflow";
+    case dos::kBadFileNumber:
+      return "Bad file number";
+    case dos::kFileNotFound:
+      return "File not found";
+    case dos::kFileAlreadyExists:
+      return "File already exists";
+    case dos::kDiskFull:
+      return "Disk full";
+    case dos::kInputPastEnd:
+      return "Input past end";
+    case dos::kBadRecordNumber:
+      return "Bad record number";
+    case dos::kBadFileName:
+      return "Bad file name";
+    case dos::kTooManyFiles:
+      return "Too many files";
+    case dos::kPermissionDenied:
+      return "Permission denied";
+    case dos::kDiskNotReady:
+      return "Disk not ready";
+    case dos::kDiskMediaError:
+      return "Disk media error";
+    case dos::kRenameAcrossDisks:
+      return "Rename across disks";
+    case dos::kPathFileAccessError:
+      return "Path/File access error";
+    case dos::kPathNotFound:
+      return "Path not found";
+    default:
+      return "Error " + std::to_string(dosErrorNumber);
   }
 }
 
@@ -53,8 +70,7 @@ void reportFailure(dos::Platform& platform, std::string_view program, std::strin
   platform.writeDiagnostic(diagnosticLine(program, path, errorReason(error), error.number));
 }
 
-void reportWarning(dos::Platform& platform, std::string_view program, std::string_view path,
-                   std::string_view text) {
+void reportWarning(dos::Platform& platform, std::string_view program, std::string_view path, std::string_view text) {
   std::string line(program);
   line += ": warning: ";
   if (!path.empty()) {

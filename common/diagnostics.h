@@ -25,7 +25,6 @@ std::string diagnosticLine(std::string_view program, std::string_view path, std:
 void reportFailure(dos::Platform& platform, std::string_view program, std::string_view dosSpec,
                    const dos::DosError& error);
 // A warning: "PROGRAM: warning: PATH: TEXT" (without "PATH: " when empty).
-void reportWarning(dos::Platform& platform, std::string_view program, std::string_view path,
-                   std::string_view text);
+void reportWarning(dos::Platform& platform, std::string_view program, std::string_view path, std::string_view text);
 
 }  // namespace common

@@ -14,9 +14,9 @@ namespace common {
 
 struct Keyboard {
   dos::Platform* platform = nullptr;
-  bool raw = false;            // keys come from a terminal in raw mode
-  bool skipLineFeed = false;   // lines: a line ended with CR, skip its LF
-  int heldKey = dos::kNoKey;   // a key read ahead (after ESC) and not yet used
+  bool raw = false;           // keys come from a terminal in raw mode
+  bool skipLineFeed = false;  // lines: a line ended with CR, skip its LF
+  int heldKey = dos::kNoKey;  // a key read ahead (after ESC) and not yet used
 };
 
 void keyboardOpen(Keyboard& keyboard, dos::Platform& platform, bool raw);

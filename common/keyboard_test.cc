@@ -19,10 +19,10 @@ TEST(KeyboardTest, RawKeysDropTheRestOfASequenceButKeepAnyOtherKey) {
     std::string keys;
     std::vector<int> presses;
   } cases[] = {
-      {"\x1bq", {27, 'q'}},           // ESC alone: the next key is kept
-      {"\x1b[15~x", {27, 'x'}},       // a function key is one press
+      {"\x1bq", {27, 'q'}},      // ESC alone: the next key is kept
+      {"\x1b[15~x", {27, 'x'}},  // a function key is one press
       {"\x1bOPz", {27, 'z'}},
-      {"\r\n", {13, 10}},             // raw keys are not lines
+      {"\r\n", {13, 10}},  // raw keys are not lines
   };
   for (const Case& c : cases) {
     dos::FakePlatform fake;
@@ -41,12 +41,14 @@ TEST(KeyboardTest, LineKeysFromATerminalTakeUtf8AsCodePage437) {
   keyboardOpen(keyboard, fake, true);
   // A block, a broken sequence whose next key is kept, a character code
   // page 437 lacks, an arrow key, a control code, Enter.
-  type(fake, "\xe2\x96\xa0\xc3" "A\xe2\x82\xac\x1b[D\x01\r");
+  type(fake,
+       "\xe2\x96\xa0\xc3"
+       "A\xe2\x82\xac\x1b[D\x01\r");
   std::vector<std::pair<int, int>> keys;
   for (LineKey key; (key = readLineKey(keyboard)).kind != LineKey::enter;) keys.emplace_back(key.kind, key.byte);
   const std::vector<std::pair<int, int>> expected = {
       {LineKey::character, 254}, {LineKey::none, 0}, {LineKey::character, 'A'},
-      {LineKey::none, 0},        {LineKey::none, 0},  {LineKey::none, 0},
+      {LineKey::none, 0},        {LineKey::none, 0}, {LineKey::none, 0},
   };
   EXPECT_EQ(keys, expected);
   EXPECT_EQ(readLineKey(keyboard).kind, LineKey::endOfInput);

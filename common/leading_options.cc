@@ -34,7 +34,7 @@ std::optional<int> handleLeadingOptions(std::vector<std::string>& arguments, con
 
 // Each help fits one 80x25 screen with the shell's prompt below it.
 const ProgramInfo kBxSweepInfo{"bx-sweep", "3.1",
-    R"(Usage: bx-sweep [-h|-V] [--] 'FILESPEC /GROUP1[/GROUP2[/GROUP3]]'
+                               R"(Usage: bx-sweep [-h|-V] [--] 'FILESPEC /GROUP1[/GROUP2[/GROUP3]]'
        bx-sweep [--] 'NAME.CTL'        (a control file: one Command a line)
 Purges the host's message file (MSG:) or users file (USR:). The DOS command
 tail is turned into capitals; options are found anywhere in their group as
@@ -60,7 +60,7 @@ Full manual: man bx-sweep   (-h, --help: this help; -V, --version: the version)
 )"};
 
 const ProgramInfo kDefmorphInfo{"defmorph", "17.3",
-    R"(Usage: defmorph [-h|--help] [-V|--version] [--] [INPUT VERSION OUTPUT]
+                                R"(Usage: defmorph [-h|--help] [-V|--version] [--] [INPUT VERSION OUTPUT]
 Converts the host's configuration file from an earlier version to version
 17.3. Without words it asks for the three facts on its entry screen; with
 all three it shows them and asks "Is everything correct (Y or N)?" before it
@@ -79,7 +79,7 @@ Full manual: man defmorph
 )"};
 
 const ProgramInfo kListweftInfo{"listweft", "1.0",
-    R"(Usage: listweft [-h|--help] [-V|--version] [--] [/B] [CONFIGFILE]
+                                R"(Usage: listweft [-h|--help] [-V|--version] [--] [/B] [CONFIGFILE]
 Builds the host's index files FIDX.DEF and LIDX.DEF from DOS directory
 listings and file lists, as its configuration file (LISTWEFT.CFG by default)
 directs. /B runs without the question "A to abort, anything else runs?".

@@ -81,8 +81,8 @@ Scan scan(std::string_view text) {
   }
   if (result.negative) result.decimal += '-';
   bool point = false;
-  int64_t integerDigits = 0;     // significant digits before the point
-  int64_t leadingFraction = 0;   // zeros after the point before the first significant digit
+  int64_t integerDigits = 0;    // significant digits before the point
+  int64_t leadingFraction = 0;  // zeros after the point before the first significant digit
   for (; i < n; ++i) {
     char c = s[i];
     if (isDigit(c)) {

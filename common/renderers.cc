@@ -104,9 +104,7 @@ void dumpScreen(Display& d, const Screen& screen) {
 
 // ---- Terminal drawing.
 
-std::string cursorTo(int row, int column) {
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-}
+std::string cursorTo(int row, int column) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H"; }
 
 // Brings the terminal up to the model: scrolls it as the model scrolled, then
 // rewrites the cells that differ, then places the cursor.
@@ -304,8 +302,6 @@ void resumeScreenNow(Display& display) {
   display.transcript.shownPart.clear();
 }
 
-bool drawsOnTerminal(const Display& display) {
-  return display.terminal && display.view.valid && !display.remote;
-}
+bool drawsOnTerminal(const Display& display) { return display.terminal && display.view.valid && !display.remote; }
 
 }  // namespace common

@@ -64,7 +64,7 @@ struct Display {
   ScreenKind kind = ScreenKind::lines;
   bool terminal = false;  // drawing on a terminal; else a transcript of `kind`
   bool started = false;
-  bool remote = false;    // the remote stream is in use
+  bool remote = false;  // the remote stream is in use
   TerminalView view;
   LineTranscript transcript;
   ScreenDumps dumps;

@@ -48,7 +48,9 @@ TEST_F(RenderersTest, LineTranscriptStartsALineAgainWhenItChangedUnderAWait) {
   show(display, screen, ShowMoment::keyboardWait);
   writeHere("yes");
   show(display, screen, ShowMoment::close);
-  EXPECT_EQ(newOutput(), "Go?" " yes\n");
+  EXPECT_EQ(newOutput(),
+            "Go?"
+            " yes\n");
 }
 
 TEST_F(RenderersTest, TerminalLeavesTheCursorOnAFreshLineForThePrompt) {
@@ -58,12 +60,12 @@ TEST_F(RenderersTest, TerminalLeavesTheCursorOnAFreshLineForThePrompt) {
     bool wrapPending;
     std::string leave;  // written after the last drawing
   } cases[] = {
-      {3, 4, 1, false, ""},                   // already at the start of a fresh line
-      {3, 3, 5, false, "\x1b[4;1H"},          // behind the text of the last line
-      {10, 2, 1, false, "\x1b[11;1H"},        // above the output: below it
-      {0, 5, 7, false, "\r"},                 // nothing written: this row, column 1
-      {24, 24, 9, false, "\x1b[24;1H\n"},     // the bottom row: the area scrolls
-      {5, 5, 80, true, "\x1b[6;1H"},          // a full line
+      {3, 4, 1, false, ""},                // already at the start of a fresh line
+      {3, 3, 5, false, "\x1b[4;1H"},       // behind the text of the last line
+      {10, 2, 1, false, "\x1b[11;1H"},     // above the output: below it
+      {0, 5, 7, false, "\r"},              // nothing written: this row, column 1
+      {24, 24, 9, false, "\x1b[24;1H\n"},  // the bottom row: the area scrolls
+      {5, 5, 80, true, "\x1b[6;1H"},       // a full line
   };
   for (const Case& c : cases) {
     fake = dos::FakePlatform{};
@@ -102,12 +104,13 @@ TEST_F(RenderersTest, TerminalDrawsPendingScrollsAsLineFeedsInTheRegion) {
 TEST_F(RenderersTest, RemoteStreamSendsBytesRawButTabBackspaceAndFormFeed) {
   open(ScreenKind::lines, false);
   writeHere("pending");
-  const std::string text = std::string("0123456789\t0123456789\b\b0123\f456789\xff\x07\r\n") +
-                           std::string(20, 'x') + "\xff";
+  const std::string text =
+      std::string("0123456789\t0123456789\b\b0123\f456789\xff\x07\r\n") + std::string(20, 'x') + "\xff";
   sendRemote(display, screen, text);
   EXPECT_EQ(newOutput(),
             "pending\n"
-            "01234567890123456789" "0123456789 \a\r\n" +
+            "01234567890123456789"
+            "0123456789 \a\r\n" +
                 std::string(20, 'x') + " ");
 }
 

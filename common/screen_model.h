@@ -17,7 +17,7 @@ namespace common {
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kStatusRow = 25;
-inline constexpr int kStatusWidth = 79;  // putStatusRow writes columns 1-79
+inline constexpr int kStatusWidth = 79;   // putStatusRow writes columns 1-79
 inline constexpr int kRemoteBottom = 24;  // the remote window is rows 1-24
 inline constexpr uint8_t kBackStep = 29;  // ordinary output: cursor one column left
 
@@ -31,7 +31,7 @@ constexpr ScreenCells blankCells() {
 
 struct Screen {
   ScreenCells cells = blankCells();  // [row-1][col-1]
-  int row = 1, column = 1;  // cursor
+  int row = 1, column = 1;           // cursor
   bool cursorVisible = true;
   // A character was written in column 80: the cursor stays there and the
   // next character wraps first. A carriage return then ends the line once

@@ -26,11 +26,9 @@ TEST(ScreenModelTest, NewLineMovesDownScrollsAtTheBottomAndStopsAtRow25) {
     int rowAfter;
     bool scrolled;
   } cases[] = {
-      {24, 3, 4, false},
-      {24, 24, 24, true},   // the bottom of the scrolling area
-      {24, 25, 25, false},  // the status row below it: no scroll, no move
-      {25, 25, 25, true},
-      {20, 22, 23, false},  // below the area the cursor moves down
+      {24, 3, 4, false},   {24, 24, 24, true},   // the bottom of the scrolling area
+      {24, 25, 25, false},                       // the status row below it: no scroll, no move
+      {25, 25, 25, true},  {20, 22, 23, false},  // below the area the cursor moves down
   };
   for (const Case& c : cases) {
     Screen s;
@@ -52,10 +50,9 @@ TEST(ScreenModelTest, StepBackCrossesRowsOnlyAtColumn1) {
     size_t count;
     int rowAfter, columnAfter;
   } cases[] = {
-      {3, 10, false, 4, 3, 6},
-      {3, 3, false, 5, 2, 78},    // 2 steps to column 1, one to the row above, 2 more
-      {1, 2, false, 5, 1, 1},     // the top left corner holds
-      {3, 80, true, 1, 3, 80},    // a pending wrap is taken back first
+      {3, 10, false, 4, 3, 6},  {3, 3, false, 5, 2, 78},  // 2 steps to column 1, one to the row above, 2 more
+      {1, 2, false, 5, 1, 1},                             // the top left corner holds
+      {3, 80, true, 1, 3, 80},                            // a pending wrap is taken back first
       {3, 80, true, 81, 2, 80},
   };
   for (const Case& c : cases) {

@@ -23,9 +23,21 @@ TEST(Text, Cp437ShowsPcGlyphs) {
     std::string bytes;
     const char* utf8;
   } cases[] = {
-      {std::string(1, '\0'), " "}, {"\x01", "☺"},   {"\x1f", "▼"}, {"A~", "A~"},  {"\x7f", "⌂"},
-      {"\x80", "Ç"},                {"\x9e", "₧"},   {"\xb3", "│"}, {"\xc9", "╔"}, {"\xcd", "═"},
-      {"\xbb", "╗"},                {"\xdb", "█"},   {"\xe1", "ß"}, {"\xfe", "■"}, {"\xff", "\u00A0"},
+      {std::string(1, '\0'), " "},
+      {"\x01", "☺"},
+      {"\x1f", "▼"},
+      {"A~", "A~"},
+      {"\x7f", "⌂"},
+      {"\x80", "Ç"},
+      {"\x9e", "₧"},
+      {"\xb3", "│"},
+      {"\xc9", "╔"},
+      {"\xcd", "═"},
+      {"\xbb", "╗"},
+      {"\xdb", "█"},
+      {"\xe1", "ß"},
+      {"\xfe", "■"},
+      {"\xff", "\u00A0"},
   };
   for (const Case& c : cases) EXPECT_EQ(cp437ToUtf8(c.bytes), c.utf8) << int(static_cast<unsigned char>(c.bytes[0]));
 }

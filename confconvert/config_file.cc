@@ -17,7 +17,8 @@ constexpr int lineItemsTotal() {
   }
   return total;
 }
-static_assert(lineItemsTotal() == kItemCount, "each line has one type letter per item, and the lines hold items 1 to 315");
+static_assert(lineItemsTotal() == kItemCount,
+              "each line has one type letter per item, and the lines hold items 1 to 315");
 
 // Item number -> type letter, built once from the line table.
 const std::array<char, kItemCount + 1>& typeTable() {
@@ -44,9 +45,12 @@ float single(const ConfigItems& config, int item) { return config.items.at(item)
 
 std::string formatItem(const ConfigItems& config, int item) {
   switch (itemType(item)) {
-    case ItemType::text: return "\"" + text(config, item) + "\"";
-    case ItemType::integer: return std::to_string(integer(config, item));
-    case ItemType::single: return common::formatSingle(single(config, item));
+    case ItemType::text:
+      return "\"" + text(config, item) + "\"";
+    case ItemType::integer:
+      return std::to_string(integer(config, item));
+    case ItemType::single:
+      return common::formatSingle(single(config, item));
   }
   return {};
 }
@@ -85,8 +89,7 @@ void adjustGroup1(ConfigItems& config) {
 
 void adjustGroup2(ConfigItems& config) {
   // The host keeps these five as fixed offsets from 267; there is no +2.
-  static constexpr std::array<std::pair<int, int>, 5> offsets = {
-      {{268, 1}, {269, 3}, {270, 4}, {271, 5}, {272, 6}}};
+  static constexpr std::array<std::pair<int, int>, 5> offsets = {{{268, 1}, {269, 3}, {270, 4}, {271, 5}, {272, 6}}};
   for (auto [item, offset] : offsets) integer(config, item) = common::wrap16(integer(config, 267) + offset);
 }
 
@@ -117,8 +120,7 @@ void writeConfig173(dos::TextWriter& writer, ConfigItems& config, int& step) {
   if (count >= 1 && count <= kMaxTrailingTexts) {
     for (int i = 0; i < count; ++i) {
       const std::string empty;
-      const std::string& line =
-          static_cast<size_t>(i) < config.trailingTexts.size() ? config.trailingTexts[i] : empty;
+      const std::string& line = static_cast<size_t>(i) < config.trailingTexts.size() ? config.trailingTexts[i] : empty;
       dos::writeLine(writer, "\"" + line + "\"");
     }
   }

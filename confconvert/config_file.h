@@ -53,7 +53,7 @@ inline constexpr std::array<std::string_view, kLineCount> kLineTypes = {
     "ITIITTIIIIITTTTTTT",                       // 7: 141-158
     "IIIIIIIITTTTIIITTTT",                      // 8: 159-177
     "TTTTIITIITII",                             // 9: 178-189
-    "IIIIIIIIIITTITIIIIIIIIIIIIIIIITTTTTTTTT",   // 10: 190-228
+    "IIIIIIIIIITTITIIIIIIIIIIIIIIIITTTTTTTTT",  // 10: 190-228
     "TTIITIIIIITTTTITTT",                       // 11: 229-246
     "IIIIIIIITIIIITTTTTIIIIIIII",               // 12: 247-272
     "IIITTTTTTTTTTIIIIIIIIIT",                  // 13: 273-295
@@ -61,8 +61,7 @@ inline constexpr std::array<std::string_view, kLineCount> kLineTypes = {
 };
 
 inline constexpr std::array<int, kLineCount + 1> kLineFirstItem = {1,   33,  51,  69,  89,  109, 141, 159,
-                                                         178, 190, 229, 247, 273, 296, 316};
-
+                                                                   178, 190, 229, 247, 273, 296, 316};
 
 // Type of item 1..315 (taken from kLineTypes).
 ItemType itemType(int item);

@@ -26,12 +26,12 @@ TEST(Layout, ItemTypesAtTheirPlaces) {
     ItemType type;
   };
   const Case cases[] = {
-      {1, ItemType::text},       {7, ItemType::integer},  {10, ItemType::single},  {32, ItemType::text},
-      {42, ItemType::integer},   {67, ItemType::single},  {69, ItemType::integer}, {133, ItemType::single},
-      {136, ItemType::text},     {153, ItemType::text},   {200, ItemType::text},   {213, ItemType::integer},
-      {219, ItemType::integer},  {220, ItemType::text},   {228, ItemType::text},   {251, ItemType::integer},
-      {255, ItemType::text},     {267, ItemType::integer}, {295, ItemType::text},  {305, ItemType::text},
-      {312, ItemType::integer},  {315, ItemType::text},
+      {1, ItemType::text},      {7, ItemType::integer},   {10, ItemType::single},  {32, ItemType::text},
+      {42, ItemType::integer},  {67, ItemType::single},   {69, ItemType::integer}, {133, ItemType::single},
+      {136, ItemType::text},    {153, ItemType::text},    {200, ItemType::text},   {213, ItemType::integer},
+      {219, ItemType::integer}, {220, ItemType::text},    {228, ItemType::text},   {251, ItemType::integer},
+      {255, ItemType::text},    {267, ItemType::integer}, {295, ItemType::text},   {305, ItemType::text},
+      {312, ItemType::integer}, {315, ItemType::text},
   };
   for (const Case& c : cases) EXPECT_EQ(itemType(c.item), c.type) << "item " << c.item;
   int singles = 0;
@@ -54,9 +54,16 @@ TEST(Format, ItemsAsTheFileWritesThem) {
     const char* text;
   };
   const SingleCase singles[] = {
-      {0.5f, ".5"},          {2.0f, "2"},         {1.25f, "1.25"},       {1.5e8f, "1.5E+08"},
-      {-0.5f, "-.5"},        {0.0f, "0"},         {12345678.0f, "1.234568E+07"},
-      {1e-8f, "1E-08"},      {1e-7f, ".0000001"}, {1234567.0f, "1234567"},
+      {0.5f, ".5"},
+      {2.0f, "2"},
+      {1.25f, "1.25"},
+      {1.5e8f, "1.5E+08"},
+      {-0.5f, "-.5"},
+      {0.0f, "0"},
+      {12345678.0f, "1.234568E+07"},
+      {1e-8f, "1E-08"},
+      {1e-7f, ".0000001"},
+      {1234567.0f, "1234567"},
   };
   for (SingleCase k : singles) {
     single(c, 10) = k.value;

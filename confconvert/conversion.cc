@@ -148,7 +148,13 @@ constexpr StageRule kRuleTable[] = {
     {2300, 288, Rule::itemPlusOne, 70, ""},
     {2300, 289, Rule::setInteger, 0, ""},
     {2300, 290, Rule::oldB, 0, ""},
-    {2300, 295, Rule::setText, 0, "ABCDEFIJKOPRSTUVW@" "DGLNPSUV" "BCEFGLMPRSTU" "ACDGLSV" "H?QX" "1234567"},
+    {2300, 295, Rule::setText, 0,
+     "ABCDEFIJKOPRSTUVW@"
+     "DGLNPSUV"
+     "BCEFGLMPRSTU"
+     "ACDGLSV"
+     "H?QX"
+     "1234567"},
     // 2400: 16.1A. Item 305 uses item 153 as the stages before have left it.
     {2400, 62, Rule::copyItem, 71, ""},
     {2400, 74, Rule::driveText, 0, "CONFMAIL.DEF"},
@@ -215,13 +221,27 @@ std::string rightPart(const std::string& s, size_t n) { return s.substr(s.size()
 
 void applyRule(ConfigItems& config, const OldValues& old, const std::string& drive, const StageRule& r) {
   switch (r.rule) {
-    case Rule::setInteger: integer(config, r.item) = static_cast<int16_t>(r.number); break;
-    case Rule::setText: text(config, r.item) = r.text; break;
-    case Rule::copyItem: config.items.at(r.item) = config.items.at(r.number); break;
-    case Rule::itemPlusOne: integer(config, r.item) = common::wrap16(integer(config, r.number) + 1); break;
-    case Rule::driveText: text(config, r.item) = drive + r.text; break;
-    case Rule::driveTextItem: text(config, r.item) = drive + r.text + text(config, r.number); break;
-    case Rule::appendText: text(config, r.item) += r.text; break;
+    case Rule::setInteger:
+      integer(config, r.item) = static_cast<int16_t>(r.number);
+      break;
+    case Rule::setText:
+      text(config, r.item) = r.text;
+      break;
+    case Rule::copyItem:
+      config.items.at(r.item) = config.items.at(r.number);
+      break;
+    case Rule::itemPlusOne:
+      integer(config, r.item) = common::wrap16(integer(config, r.number) + 1);
+      break;
+    case Rule::driveText:
+      text(config, r.item) = drive + r.text;
+      break;
+    case Rule::driveTextItem:
+      text(config, r.item) = drive + r.text + text(config, r.number);
+      break;
+    case Rule::appendText:
+      text(config, r.item) += r.text;
+      break;
     case Rule::insertLetter: {
       std::string& set = text(config, r.item);
       if (set.size() < static_cast<size_t>(r.length))
@@ -234,9 +254,15 @@ void applyRule(ConfigItems& config, const OldValues& old, const std::string& dri
       if (colon != std::string::npos) name.erase(0, colon + 1);
       break;
     }
-    case Rule::oldANotZero: integer(config, r.item) = old.a != 0 ? 1200 : 0; break;
-    case Rule::oldAMinusOne: integer(config, r.item) = old.a == -1 ? 1200 : 0; break;
-    case Rule::oldB: integer(config, r.item) = old.b; break;
+    case Rule::oldANotZero:
+      integer(config, r.item) = old.a != 0 ? 1200 : 0;
+      break;
+    case Rule::oldAMinusOne:
+      integer(config, r.item) = old.a == -1 ? 1200 : 0;
+      break;
+    case Rule::oldB:
+      integer(config, r.item) = old.b;
+      break;
   }
 }
 

@@ -26,19 +26,19 @@ struct OldValues {
 };
 
 enum class Rule : char {
-  setInteger,       // item = number
-  setText,          // item = text
-  copyItem,         // item = item `number` (same type)
-  itemPlusOne,      // item = item `number` + 1 (16-bit wrap)
-  driveText,        // item = drive prefix + text
-  driveTextItem,    // item = drive prefix + text + item `number`
-  appendText,       // item = item + text
-  insertLetter,     // a set shorter than `length`: its first `number` characters,
-                    // text, and its last (length - 1 - number) characters
-  stripDrive,       // a text loses everything up to and including its first ":"
-  oldANotZero,      // item = 1200 when old value A != 0, else 0
-  oldAMinusOne,     // item = 1200 when old value A == -1, else 0
-  oldB,             // item = old value B
+  setInteger,     // item = number
+  setText,        // item = text
+  copyItem,       // item = item `number` (same type)
+  itemPlusOne,    // item = item `number` + 1 (16-bit wrap)
+  driveText,      // item = drive prefix + text
+  driveTextItem,  // item = drive prefix + text + item `number`
+  appendText,     // item = item + text
+  insertLetter,   // a set shorter than `length`: its first `number` characters,
+                  // text, and its last (length - 1 - number) characters
+  stripDrive,     // a text loses everything up to and including its first ":"
+  oldANotZero,    // item = 1200 when old value A != 0, else 0
+  oldAMinusOne,   // item = 1200 when old value A == -1, else 0
+  oldB,           // item = old value B
 };
 
 struct StageRule {

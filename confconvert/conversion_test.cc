@@ -13,8 +13,8 @@ TEST(DrivePrefix, DrivePartOfItem33) {
     const char* item33;
     const char* prefix;
   };
-  for (Case c : {Case{"C:\\DATA\\MESSAGES", "C:"}, Case{"DATA\\MESSAGES", ""}, Case{"", ""},
-                 Case{"D:", "D:"}, Case{"AB:C:\\X", "AB:"}}) {
+  for (Case c : {Case{"C:\\DATA\\MESSAGES", "C:"}, Case{"DATA\\MESSAGES", ""}, Case{"", ""}, Case{"D:", "D:"},
+                 Case{"AB:C:\\X", "AB:"}}) {
     ConfigItems items;
     text(items, 33) = c.item33;
     EXPECT_EQ(drivePrefix(items), c.prefix) << c.item33;
@@ -39,9 +39,15 @@ TEST(Stages, RulesRunInStageOrderAndFitTheirItems) {
       case Rule::itemPlusOne:
       case Rule::oldANotZero:
       case Rule::oldAMinusOne:
-      case Rule::oldB: EXPECT_EQ(type, ItemType::integer); break;
-      case Rule::copyItem: EXPECT_EQ(type, itemType(r.number)); break;
-      default: EXPECT_EQ(type, ItemType::text); break;
+      case Rule::oldB:
+        EXPECT_EQ(type, ItemType::integer);
+        break;
+      case Rule::copyItem:
+        EXPECT_EQ(type, itemType(r.number));
+        break;
+      default:
+        EXPECT_EQ(type, ItemType::text);
+        break;
     }
   }
 }
@@ -125,7 +131,7 @@ TEST_F(ConvertFixture, LetterSetsOneLetterShortGetTheirLetter) {
   const Case cases[] = {
       {"DGLNSUV", "DGLNPSUV", "BCFGLMPRSTU", "BCEFGLMPRSTU"},
       {"DGLNPSUV", "DGLNPSUV", "BCEFGLMPRSTU", "BCEFGLMPRSTU"},  // already whole
-      {"ABCDE", "ABCDPCDE", "ABCDE", "ABEABCDE"},               // shorter: cut and joined
+      {"ABCDE", "ABCDPCDE", "ABCDE", "ABEABCDE"},                // shorter: cut and joined
       {"", "P", "", "E"},
       {"XYZXYZXYZ", "XYZXYZXYZ", "LONGER THAN TWELVE", "LONGER THAN TWELVE"},
   };
@@ -203,11 +209,21 @@ TEST_F(ConvertFixture, DefaultsOfTheStagesWithTheDrivePrefix) {
     const char* value;
   };
   const Case cases[] = {
-      {24, "F:MENU6"},         {44, "NO"},           {52, "FIRST name"},      {74, "F:CONFMAIL.DEF"},
-      {142, "F:"},             {145, "UC "},         {176, "ARCA "},          {180, "F:MENUA"},
-      {225, "F:PROTO.DEF"},    {228, "LAST name"},   {283, "AT&C1&D3B1E0V1M0S0=0&T5"},
+      {24, "F:MENU6"},
+      {44, "NO"},
+      {52, "FIRST name"},
+      {74, "F:CONFMAIL.DEF"},
+      {142, "F:"},
+      {145, "UC "},
+      {176, "ARCA "},
+      {180, "F:MENUA"},
+      {225, "F:PROTO.DEF"},
+      {228, "LAST name"},
+      {283, "AT&C1&D3B1E0V1M0S0=0&T5"},
       {295, "ABCDEFIJKOPRSTUVW@DGLNPSUVBCEFGLMPRSTUACDGLSVH?QX1234567"},
-      {299, "[27][1;41;37m"}, {301, "\x1b[1;40;32m"}, {315, "F:AUTOPAGE.DEF"},
+      {299, "[27][1;41;37m"},
+      {301, "\x1b[1;40;32m"},
+      {315, "F:AUTOPAGE.DEF"},
   };
   for (const Case& c : cases) EXPECT_EQ(text(items, c.item), c.value) << c.item;
   EXPECT_EQ(integer(items, 18), -1);

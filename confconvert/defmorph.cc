@@ -424,11 +424,15 @@ int runDefmorph(dos::Platform& platform, const std::vector<std::string>& argumen
   showTitle(run);
   bool keyboardOpen = true;
   switch (run.startMode) {
-    case StartMode::interactive: keyboardOpen = waitAnyKey(run, "Press any key to continue"); break;
+    case StartMode::interactive:
+      keyboardOpen = waitAnyKey(run, "Press any key to continue");
+      break;
     case StartMode::rejected:
       keyboardOpen = waitAnyKey(run, "ERROR IN INPUT PARAMETERS -  Press any key to continue");
       break;
-    case StartMode::batch: batchPause(platform); break;
+    case StartMode::batch:
+      batchPause(platform);
+      break;
   }
 
   bool confirmed = false;

@@ -18,8 +18,7 @@ namespace confconvert {
 
 // Eleven five-character version names, each after a blank, and a blank at
 // the end; version n starts at position 6n - 4 (from 1).
-inline constexpr std::string_view kVersionTable =
-    " 14.1D 15.1A 15.1B 15.1C 16.1A 17.1A 17.1B 17.1C 17.1D 17.2A 17.2B ";
+inline constexpr std::string_view kVersionTable = " 14.1D 15.1A 15.1B 15.1C 16.1A 17.1A 17.1B 17.1C 17.1D 17.2A 17.2B ";
 
 enum class StartMode { interactive, rejected, batch };
 

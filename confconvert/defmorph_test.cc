@@ -47,8 +47,8 @@ TEST(VersionAnswer, FiveCharactersFoundAnywhereInTheTable) {
     int index;
   };
   const Case cases[] = {
-      {"14.1D", 1},  {"17.2b", 11}, {"15.1c", 4},  {"17.2", 0},   {"17.2X", 0},
-      {"17.2BB", 0}, {"D 15.", 1},  {"7.2B ", 11}, {" 17.1", 6},  {"", 0},
+      {"14.1D", 1},  {"17.2b", 11}, {"15.1c", 4},  {"17.2", 0},  {"17.2X", 0},
+      {"17.2BB", 0}, {"D 15.", 1},  {"7.2B ", 11}, {" 17.1", 6}, {"", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(versionIndexOfAnswer(c.answer), c.index) << c.answer;
   for (int v = 1; v <= 11; ++v) EXPECT_EQ(versionIndexOfAnswer(versionName(v)), v);
@@ -139,20 +139,20 @@ TEST_F(RunTest, InteractiveRunConvertsTheFile) {
   EXPECT_EQ(run(), 0);
   ASSERT_TRUE(has("NEW.CFG"));
   EXPECT_EQ(file("NEW.CFG").substr(0, 20), "\"17.3\",\"I2\",\"I3\",\"I4");
-  EXPECT_NE(file("NEW.CFG").find(",\"FIDX.DEF\",\"LIDX.DEF\","), std::string::npos)
-      << "item 33 names no drive";
+  EXPECT_NE(file("NEW.CFG").find(",\"FIDX.DEF\",\"LIDX.DEF\","), std::string::npos) << "item 33 names no drive";
   auto all = screens();
   ASSERT_EQ(all.size(), 6u) << "a dump at the key, the three fields, the confirmation, and the end";
   const auto& title = all[0];
-  EXPECT_EQ(title[0], "    \u2554" + std::string() + [] {
-    std::string s;
-    for (int i = 0; i < 67; ++i) s += "\u2550";
-    return s;
-  }() + "\u2557");
+  EXPECT_EQ(
+      title[0], "    \u2554" + std::string() + [] {
+        std::string s;
+        for (int i = 0; i < 67; ++i) s += "\u2550";
+        return s;
+      }() + "\u2557");
   EXPECT_EQ(title[1], kFrameLeft + " " + "           VORLAND VERSION 17.3 CONFIGURATION CONVERSION          \u2551");
   EXPECT_EQ(title[7], kFrameLeft + std::string(67, ' ') + "\u2551") << "the sixth notice line is empty";
-  EXPECT_EQ(title[16], kFrameLeft + std::string(21, ' ') + "Press any key to continue" + std::string(21, ' ') +
-                           "\u2551");
+  EXPECT_EQ(title[16],
+            kFrameLeft + std::string(21, ' ') + "Press any key to continue" + std::string(21, ' ') + "\u2551");
   EXPECT_EQ(title[17].substr(0, 7), "    \u255a");
   EXPECT_EQ(title[18], "");
 
@@ -238,9 +238,8 @@ TEST_F(RunTest, BatchStartWithRefusedConfirmationAsksTheFields) {
 }
 
 TEST_F(RunTest, RejectedCommandLineReportsAndAsksEverything) {
-  for (std::vector<std::string> words : {std::vector<std::string>{"old.cfg", "17.2B"},
-                                         {"old.cfg", "17.2", "x.cfg"},
-                                         {"old.cfg", "17.2X", "x.cfg"}}) {
+  for (std::vector<std::string> words :
+       {std::vector<std::string>{"old.cfg", "17.2B"}, {"old.cfg", "17.2", "x.cfg"}, {"old.cfg", "17.2X", "x.cfg"}}) {
     platform.output.clear();
     platform.files.erase("C:\\NEW.CFG");
     type("\nold.cfg\n17.2B\nnew.cfg\ny\n");
@@ -252,8 +251,7 @@ TEST_F(RunTest, RejectedCommandLineReportsAndAsksEverything) {
 }
 
 TEST_F(RunTest, EndOfKeyboardEndsTheRunWithoutWriting) {
-  for (const char* keys : {"", "\n", "\nold.cfg\n", "\nold.cfg\n17.2B\n", "\nold.cfg\n17.2B\nnew.cfg\n",
-                           "\n\n\n"}) {
+  for (const char* keys : {"", "\n", "\nold.cfg\n", "\nold.cfg\n17.2B\n", "\nold.cfg\n17.2B\nnew.cfg\n", "\n\n\n"}) {
     SCOPED_TRACE(keys);
     type(keys);
     EXPECT_EQ(run(), 1);  // nothing was converted
@@ -302,9 +300,9 @@ TEST_F(RunTest, FailedWritingLeavesTheOldOutputUntouched) {
   };
   // Without an exchange, the failed exchange is rename call 1, the backup
   // link 2 and the replacement 3.
-  for (Case c : {Case{"first write", 1, 0, true}, Case{"a later write", 9, 0, true},
-                 Case{"exchanging the names", 0, 1, true}, Case{"linking the backup", 0, 2, false},
-                 Case{"moving the new file in", 0, 3, false}}) {
+  for (Case c :
+       {Case{"first write", 1, 0, true}, Case{"a later write", 9, 0, true}, Case{"exchanging the names", 0, 1, true},
+        Case{"linking the backup", 0, 2, false}, Case{"moving the new file in", 0, 3, false}}) {
     SCOPED_TRACE(c.what);
     put("NEW.CFG", "OLD CONTENT\r\n");
     platform.fault(dos::FakeCall::write).failAt = c.failWriteAt;
@@ -366,17 +364,21 @@ TEST_F(RunTest, NewFileIsSyncedThenTakesThePlaceOfTheOldInOneStep) {
     std::vector<std::string> moves;
   };
   const Case cases[] = {
-      {"exchange", true, true,
-       {"lock C:\\NEW.CFG", "lock C:\\DMNEW000.$$$", "identity C:\\NEW.CFG C:\\DMNEW000.$$$",
-        "sync C:\\DMNEW000.$$$", "exchange C:\\DMNEW000.$$$ C:\\NEW.CFG", "syncfolder C:\\",
-        "remove C:\\DMNEW000.$$$"}},
-      {"no exchange on this file system", true, false,
-       {"lock C:\\NEW.CFG", "lock C:\\DMNEW000.$$$", "identity C:\\NEW.CFG C:\\DMNEW000.$$$",
-        "sync C:\\DMNEW000.$$$", "exchange C:\\DMNEW000.$$$ C:\\NEW.CFG", "link C:\\NEW.CFG C:\\DMOLD000.$$$",
+      {"exchange",
+       true,
+       true,
+       {"lock C:\\NEW.CFG", "lock C:\\DMNEW000.$$$", "identity C:\\NEW.CFG C:\\DMNEW000.$$$", "sync C:\\DMNEW000.$$$",
+        "exchange C:\\DMNEW000.$$$ C:\\NEW.CFG", "syncfolder C:\\", "remove C:\\DMNEW000.$$$"}},
+      {"no exchange on this file system",
+       true,
+       false,
+       {"lock C:\\NEW.CFG", "lock C:\\DMNEW000.$$$", "identity C:\\NEW.CFG C:\\DMNEW000.$$$", "sync C:\\DMNEW000.$$$",
+        "exchange C:\\DMNEW000.$$$ C:\\NEW.CFG", "link C:\\NEW.CFG C:\\DMOLD000.$$$",
         "replace C:\\DMNEW000.$$$ C:\\NEW.CFG", "syncfolder C:\\", "remove C:\\DMOLD000.$$$"}},
-      {"no output yet", false, true,
-       {"lock C:\\DMNEW000.$$$", "sync C:\\DMNEW000.$$$", "rename C:\\DMNEW000.$$$ C:\\NEW.CFG",
-        "syncfolder C:\\"}},
+      {"no output yet",
+       false,
+       true,
+       {"lock C:\\DMNEW000.$$$", "sync C:\\DMNEW000.$$$", "rename C:\\DMNEW000.$$$ C:\\NEW.CFG", "syncfolder C:\\"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

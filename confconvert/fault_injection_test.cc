@@ -111,7 +111,7 @@ TEST(DefmorphFaults, EveryCallFailingInTurnLosesNothing) {
     ASSERT_TRUE(clean.finished);
     const std::string converted = clean.platform.files.at(key(situation.sameName ? "OLD.CFG" : "NEW.CFG"));
     ASSERT_GT(callsOf(clean.platform, FakeCall::write), 1);  // the sweep below covers more than one write
-    ASSERT_GT(callsOf(clean.platform, FakeCall::read), 0);  // and the read of the input
+    ASSERT_GT(callsOf(clean.platform, FakeCall::read), 0);   // and the read of the input
     for (FakeCall kind : kFakeCalls) {
       for (int n = 1; n <= callsOf(clean.platform, kind); ++n) {
         for (int error : {dos::kDiskFull, dos::kPermissionDenied}) {

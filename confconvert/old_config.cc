@@ -14,29 +14,69 @@ constexpr ItemType I = ItemType::integer;
 // Row builders: input items first..last land from 17.3 item `target` on.
 constexpr LayoutRow to(int first, int last, int target) { return {first, last, Landing::item, target}; }
 constexpr LayoutRow replaced(int input, int target) { return {input, input, Landing::replaced, target}; }
-constexpr LayoutRow noDrive(int first, int last, int target) {
-  return {first, last, Landing::driveRemoved, target};
-}
+constexpr LayoutRow noDrive(int first, int last, int target) { return {first, last, Landing::driveRemoved, target}; }
 constexpr LayoutRow dropped(int first, int last, ItemType type) { return {first, last, Landing::dropped, 0, type}; }
 constexpr LayoutRow oldA(int input) { return {input, input, Landing::oldValueA, 0, I}; }
 constexpr LayoutRow oldB(int input) { return {input, input, Landing::oldValueB, 0, I}; }
 
 // 14.1D
 constexpr LayoutRow kLayoutA[] = {
-    to(1, 16, 2),        replaced(17, 18),    to(18, 22, 19),      to(23, 41, 25),
-    replaced(42, 44),    to(43, 49, 45),      replaced(50, 52),    dropped(51, 52, T),
-    noDrive(53, 54, 53), dropped(55, 56, T),  noDrive(57, 57, 55), dropped(58, 58, T),
-    noDrive(59, 59, 56), to(60, 64, 57),      replaced(65, 62),    to(66, 76, 63),
-    replaced(77, 74),    to(78, 90, 75),      replaced(91, 88),    to(92, 96, 90),
-    to(97, 97, 131),     to(98, 98, 129),     to(99, 101, 95),     to(102, 102, 122),
-    to(103, 104, 98),    to(105, 105, 102),   to(106, 107, 100),   to(108, 110, 103),
-    to(111, 111, 132),   to(112, 112, 130),   dropped(113, 113, T), to(114, 116, 108),
-    dropped(117, 117, I), to(118, 119, 111),  dropped(120, 120, I), to(121, 122, 114),
-    dropped(123, 124, I), to(125, 125, 117),  to(126, 126, 127),   to(127, 128, 120),
-    dropped(129, 130, I), to(131, 131, 123),  dropped(132, 132, I), to(133, 133, 124),
-    dropped(134, 134, I), to(135, 136, 125),  to(137, 137, 118),   to(138, 138, 128),
-    dropped(139, 140, I), to(141, 148, 133),  dropped(149, 160, T), to(161, 169, 247),
-    oldA(170),           oldB(171),           to(172, 180, 258),   replaced(181, 267),
+    to(1, 16, 2),
+    replaced(17, 18),
+    to(18, 22, 19),
+    to(23, 41, 25),
+    replaced(42, 44),
+    to(43, 49, 45),
+    replaced(50, 52),
+    dropped(51, 52, T),
+    noDrive(53, 54, 53),
+    dropped(55, 56, T),
+    noDrive(57, 57, 55),
+    dropped(58, 58, T),
+    noDrive(59, 59, 56),
+    to(60, 64, 57),
+    replaced(65, 62),
+    to(66, 76, 63),
+    replaced(77, 74),
+    to(78, 90, 75),
+    replaced(91, 88),
+    to(92, 96, 90),
+    to(97, 97, 131),
+    to(98, 98, 129),
+    to(99, 101, 95),
+    to(102, 102, 122),
+    to(103, 104, 98),
+    to(105, 105, 102),
+    to(106, 107, 100),
+    to(108, 110, 103),
+    to(111, 111, 132),
+    to(112, 112, 130),
+    dropped(113, 113, T),
+    to(114, 116, 108),
+    dropped(117, 117, I),
+    to(118, 119, 111),
+    dropped(120, 120, I),
+    to(121, 122, 114),
+    dropped(123, 124, I),
+    to(125, 125, 117),
+    to(126, 126, 127),
+    to(127, 128, 120),
+    dropped(129, 130, I),
+    to(131, 131, 123),
+    dropped(132, 132, I),
+    to(133, 133, 124),
+    dropped(134, 134, I),
+    to(135, 136, 125),
+    to(137, 137, 118),
+    to(138, 138, 128),
+    dropped(139, 140, I),
+    to(141, 148, 133),
+    dropped(149, 160, T),
+    to(161, 169, 247),
+    oldA(170),
+    oldB(171),
+    to(172, 180, 258),
+    replaced(181, 267),
     to(182, 186, 268),
 };
 
@@ -54,14 +94,15 @@ constexpr LayoutRow kLayoutB[] = {
 
 // 15.1C
 constexpr LayoutRow kLayoutC[] = {
-    to(1, 16, 2),       replaced(17, 18),   to(18, 50, 19),     replaced(51, 52),   to(52, 60, 53),
-    replaced(61, 62),   to(62, 72, 63),     replaced(73, 74),   to(74, 86, 75),     replaced(87, 88),
-    to(88, 105, 89),    dropped(106, 106, T), to(107, 111, 108), to(112, 116, 114), to(117, 191, 120),
-    replaced(192, 195), to(193, 196, 196),  replaced(197, 200), replaced(198, 201), replaced(199, 202),
-    to(200, 201, 203),  replaced(202, 205), to(203, 212, 206),  replaced(213, 216), to(214, 216, 217),
-    replaced(217, 220), to(218, 221, 221),  replaced(222, 225), to(223, 224, 226),  replaced(225, 228),
-    to(226, 234, 247),  oldA(235),          oldB(236),          to(237, 245, 258),  replaced(246, 267),
-    to(247, 251, 268),
+    to(1, 16, 2),      replaced(17, 18),   to(18, 50, 19),     replaced(51, 52),
+    to(52, 60, 53),    replaced(61, 62),   to(62, 72, 63),     replaced(73, 74),
+    to(74, 86, 75),    replaced(87, 88),   to(88, 105, 89),    dropped(106, 106, T),
+    to(107, 111, 108), to(112, 116, 114),  to(117, 191, 120),  replaced(192, 195),
+    to(193, 196, 196), replaced(197, 200), replaced(198, 201), replaced(199, 202),
+    to(200, 201, 203), replaced(202, 205), to(203, 212, 206),  replaced(213, 216),
+    to(214, 216, 217), replaced(217, 220), to(218, 221, 221),  replaced(222, 225),
+    to(223, 224, 226), replaced(225, 228), to(226, 234, 247),  oldA(235),
+    oldB(236),         to(237, 245, 258),  replaced(246, 267), to(247, 251, 268),
 };
 
 // 16.1A
@@ -81,8 +122,7 @@ constexpr LayoutRow kLayoutE[] = {
 };
 
 const InputLayout kLayouts[] = {
-    {'A', 186, kLayoutA}, {'B', 230, kLayoutB}, {'C', 251, kLayoutC},
-    {'D', 294, kLayoutD}, {'E', 315, kLayoutE},
+    {'A', 186, kLayoutA}, {'B', 230, kLayoutB}, {'C', 251, kLayoutC}, {'D', 294, kLayoutD}, {'E', 315, kLayoutE},
 };
 
 // ---- Item syntax.
@@ -155,9 +195,15 @@ void checkDecimal(std::string_view field) {
 
 void readInto(ItemReader& r, ItemType type, ItemValue& value) {
   switch (type) {
-    case ItemType::text: value.text = readTextItem(r); break;
-    case ItemType::integer: value.integer = readIntegerItem(r); break;
-    case ItemType::single: value.single = readSingleItem(r); break;
+    case ItemType::text:
+      value.text = readTextItem(r);
+      break;
+    case ItemType::integer:
+      value.integer = readIntegerItem(r);
+      break;
+    case ItemType::single:
+      value.single = readSingleItem(r);
+      break;
   }
 }
 
@@ -222,8 +268,12 @@ void readOldConfigBytes(std::string_view bytes, int versionIndex, ConfigItems& c
           readInto(r, row.type, forgotten);
           break;
         }
-        case Landing::oldValueA: old.a = readIntegerItem(r); break;
-        case Landing::oldValueB: old.b = readIntegerItem(r); break;
+        case Landing::oldValueA:
+          old.a = readIntegerItem(r);
+          break;
+        case Landing::oldValueB:
+          old.b = readIntegerItem(r);
+          break;
       }
     }
   }

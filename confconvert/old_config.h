@@ -46,7 +46,7 @@ struct LayoutRow {
   int firstInput;
   int lastInput;
   Landing landing;
-  int firstTarget;               // 17.3 item of firstInput (item, replaced, driveRemoved)
+  int firstTarget;                 // 17.3 item of firstInput (item, replaced, driveRemoved)
   ItemType type = ItemType::text;  // dropped rows only; old values are integers
 };
 

@@ -29,17 +29,17 @@ TEST(ReadItems, Texts) {
     size_t next;  // where the next item starts
   };
   const Case cases[] = {
-      {"\"A,B C\",X", "A,B C", 8},        // commas and blanks inside quotes belong to the text
-      {"  \"Q\"  ,X", "Q", 8},            // blanks around, then the comma
-      {"\"Q\"\r\nX", "Q", 5},             // a line end separates
+      {"\"A,B C\",X", "A,B C", 8},  // commas and blanks inside quotes belong to the text
+      {"  \"Q\"  ,X", "Q", 8},      // blanks around, then the comma
+      {"\"Q\"\r\nX", "Q", 5},       // a line end separates
       {"\"two\r\nlines\",X", "two\r\nlines", 13},
       {"\"\",X", "", 3},
       {"PLAIN TEXT,X", "PLAIN TEXT", 11},  // without quotes: to the comma
       {"  LEAD,X", "LEAD", 7},
-      {"TO END\r\nX", "TO END", 8},        // ... or to the line end
+      {"TO END\r\nX", "TO END", 8},  // ... or to the line end
       {"LF ONLY\nX", "LF ONLY", 8},
-      {",X", "", 1},                       // an empty item
-      {"\"OPEN", "OPEN", 5},               // a quote left open runs to the end
+      {",X", "", 1},          // an empty item
+      {"\"OPEN", "OPEN", 5},  // a quote left open runs to the end
       {"LAST", "LAST", 4},
   };
   for (const Case& c : cases) {
@@ -55,8 +55,8 @@ TEST(ReadItems, Numbers) {
     int16_t value;
   };
   const Case cases[] = {
-      {"12", 12},    {" -1 ,", -1},  {"+7\r\n", 7}, {"32767", 32767}, {"-32768", -32768},
-      {"1.6", 2},    {"1E3", 1000},  {",", 0},      {"0012", 12},
+      {"12", 12}, {" -1 ,", -1}, {"+7\r\n", 7}, {"32767", 32767}, {"-32768", -32768},
+      {"1.6", 2}, {"1E3", 1000}, {",", 0},      {"0012", 12},
   };
   for (const Case& c : cases) {
     ItemReader r{c.bytes, 0};
@@ -82,9 +82,9 @@ TEST(ReadItems, MalformedNumbersFailTheRead) {
     int error;
   };
   const Case cases[] = {
-      {"12A", kMalformedNumber},   {"\"5\"", kMalformedNumber}, {"--1", kMalformedNumber},
-      {"1E", kMalformedNumber},    {".", kMalformedNumber},     {"&H10", kMalformedNumber},
-      {"ABC", kMalformedNumber},   {"40000", dos::kOverflow},   {"-32769", dos::kOverflow},
+      {"12A", kMalformedNumber}, {"\"5\"", kMalformedNumber}, {"--1", kMalformedNumber},
+      {"1E", kMalformedNumber},  {".", kMalformedNumber},     {"&H10", kMalformedNumber},
+      {"ABC", kMalformedNumber}, {"40000", dos::kOverflow},   {"-32769", dos::kOverflow},
   };
   for (const Case& c : cases) {
     ItemReader r{c.bytes, 0};
@@ -123,8 +123,7 @@ TEST(Layouts, EachCoversItsInputItemsOnceInOrder) {
       EXPECT_GE(row.lastInput, row.firstInput);
       next = row.lastInput + 1;
       if (row.landing == Landing::oldValueA || row.landing == Landing::oldValueB) ++oldValues;
-      if (row.landing == Landing::dropped || row.landing == Landing::oldValueA ||
-          row.landing == Landing::oldValueB)
+      if (row.landing == Landing::dropped || row.landing == Landing::oldValueA || row.landing == Landing::oldValueB)
         continue;
       for (int i = 0; i <= row.lastInput - row.firstInput; ++i) {
         int target = row.firstTarget + i;
@@ -151,8 +150,7 @@ TEST(Layouts, WhatAVersionLacksTheStagesFill) {
     std::set<int> filled;
     std::set<int> replaced;
     for (const LayoutRow& row : layoutOfVersion(v).rows) {
-      if (row.landing == Landing::dropped || row.landing == Landing::oldValueA ||
-          row.landing == Landing::oldValueB)
+      if (row.landing == Landing::dropped || row.landing == Landing::oldValueA || row.landing == Landing::oldValueB)
         continue;
       for (int i = 0; i <= row.lastInput - row.firstInput; ++i) {
         filled.insert(row.firstTarget + i);
@@ -187,8 +185,7 @@ std::string fileOf(int versionIndex, const std::function<std::string(int, ItemTy
     for (int input = row.firstInput; input <= row.lastInput; ++input) {
       ItemType type = row.type;
       if (row.landing == Landing::oldValueA || row.landing == Landing::oldValueB) type = ItemType::integer;
-      if (row.landing != Landing::dropped && row.landing != Landing::oldValueA &&
-          row.landing != Landing::oldValueB)
+      if (row.landing != Landing::dropped && row.landing != Landing::oldValueA && row.landing != Landing::oldValueB)
         type = itemType(row.firstTarget + input - row.firstInput);
       out += value(input, type);
       out += (++n % 10 == 0) ? "\r\n" : ",";
@@ -253,8 +250,7 @@ TEST(ReadFile, LineGroupingDoesNotMatter) {
 
 // A 17.2B file with item 251 set to `count` and `tail` after its last item.
 std::string withTrailing(const std::string& count, const std::string& tail) {
-  return fileOf(11, [&](int input, ItemType type) { return input == 251 ? count : plainValue(input, type); }) +
-         tail;
+  return fileOf(11, [&](int input, ItemType type) { return input == 251 ? count : plainValue(input, type); }) + tail;
 }
 
 TEST(ReadFile, TrailingTextsAsItem251Says) {
@@ -268,8 +264,7 @@ TEST(ReadFile, TrailingTextsAsItem251Says) {
     EXPECT_TRUE(d.trailingTexts.empty()) << count;
   }
   ConfigItems e;
-  EXPECT_EQ(errorOf([&] { readOldConfigBytes(withTrailing("3", "\"ONE\"\r\n"), 11, e, old); }),
-            dos::kInputPastEnd);
+  EXPECT_EQ(errorOf([&] { readOldConfigBytes(withTrailing("3", "\"ONE\"\r\n"), 11, e, old); }), dos::kInputPastEnd);
 }
 
 TEST(ReadFile, ShortFileFails) {

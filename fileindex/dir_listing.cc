@@ -21,8 +21,8 @@ std::string rightJustified(std::string text, size_t width) {
 std::string stamp(const dos::DateTime& t) {
   const int hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
   char text[32];
-  std::snprintf(text, sizeof text, "%2d-%02d-%02d  %2d:%02d%c", t.month % 100, t.day % 100,
-                t.year % 100, hour12 % 100, t.minute % 100, t.hour < 12 ? 'a' : 'p');
+  std::snprintf(text, sizeof text, "%2d-%02d-%02d  %2d:%02d%c", t.month % 100, t.day % 100, t.year % 100, hour12 % 100,
+                t.minute % 100, t.hour < 12 ? 'a' : 'p');
   return text;
 }
 
@@ -37,12 +37,11 @@ bool fitsEightThree(std::string_view name) {
 // The errors of a file specification that names nothing: no such folder, file,
 // name form or drive. DIR shows such a file specification as an empty listing.
 bool namesNothing(int number) {
-  return number == dos::kFileNotFound || number == dos::kPathNotFound ||
-         number == dos::kBadFileName || number == dos::kDiskNotReady;
+  return number == dos::kFileNotFound || number == dos::kPathNotFound || number == dos::kBadFileName ||
+         number == dos::kDiskNotReady;
 }
 
-std::string listingLine(std::string nameColumns, const std::string& sizeColumn,
-                        const dos::DateTime& modified) {
+std::string listingLine(std::string nameColumns, const std::string& sizeColumn, const dos::DateTime& modified) {
   // Columns 1 to 12 hold the name; a longer one still ends at a blank.
   nameColumns.resize(std::max<size_t>(nameColumns.size(), 12), ' ');
   return nameColumns + ' ' + sizeColumn + "  " + stamp(modified);
@@ -55,8 +54,7 @@ bool listSingleFile(dos::Platform& platform, std::string_view dosSpec, dos::DirL
   const std::string folder = cut == std::string_view::npos ? "" : std::string(dosSpec.substr(0, cut + 1));
   const std::string name = common::upperCase(dosSpec.substr(cut == std::string_view::npos ? 0 : cut + 1));
   listing = platform.listDirectory(folder + "*");
-  std::erase_if(listing.entries,
-                [&name](const dos::DirEntry& entry) { return common::upperCase(entry.name) != name; });
+  std::erase_if(listing.entries, [&name](const dos::DirEntry& entry) { return common::upperCase(entry.name) != name; });
   return true;
 }
 
@@ -64,12 +62,10 @@ bool listSingleFile(dos::Platform& platform, std::string_view dosSpec, dos::DirL
 
 std::string dirEntryLine(const dos::DirEntry& entry) {
   const std::string name = common::upperCase(entry.name);
-  const bool unusable =
-      name.empty() || name[0] == '.' ||
-      std::any_of(name.begin(), name.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 32 || byte == 127 || c == ' ' || c == '\\' || c == '/';
-      });
+  const bool unusable = name.empty() || name[0] == '.' || std::any_of(name.begin(), name.end(), [](char c) {
+                          const auto byte = static_cast<unsigned char>(c);
+                          return byte < 32 || byte == 127 || c == ' ' || c == '\\' || c == '/';
+                        });
   if (unusable) return {};
 
   std::string nameColumns;
@@ -81,8 +77,7 @@ std::string dirEntryLine(const dos::DirEntry& entry) {
   } else {
     nameColumns = name;
   }
-  const std::string sizeColumn =
-      entry.isDirectory ? "   <DIR>  " : rightJustified(std::to_string(entry.size), 10);
+  const std::string sizeColumn = entry.isDirectory ? "   <DIR>  " : rightJustified(std::to_string(entry.size), 10);
   return listingLine(nameColumns, sizeColumn, entry.modified);
 }
 
@@ -105,10 +100,9 @@ void writeDirListing(dos::Platform& platform, std::string_view dosSpec, std::str
   }
 
   // In name order as the DOS names read, whatever order the host keeps.
-  std::stable_sort(listing.entries.begin(), listing.entries.end(),
-                   [](const dos::DirEntry& a, const dos::DirEntry& b) {
-                     return common::upperCase(a.name) < common::upperCase(b.name);
-                   });
+  std::stable_sort(listing.entries.begin(), listing.entries.end(), [](const dos::DirEntry& a, const dos::DirEntry& b) {
+    return common::upperCase(a.name) < common::upperCase(b.name);
+  });
 
   // Made afresh each time: the listing before is removed, and a link or
   // anything but a plain file under the name is refused, never followed.
@@ -116,8 +110,7 @@ void writeDirListing(dos::Platform& platform, std::string_view dosSpec, std::str
   dos::TextWriter writer{&platform, work.handle, 0};
   work.handle = 0;  // the writer closes it
   try {
-    const char drive = found && !listing.dosFolder.empty() ? listing.dosFolder[0]
-                                                           : platform.currentDrive();
+    const char drive = found && !listing.dosFolder.empty() ? listing.dosFolder[0] : platform.currentDrive();
     dos::writeLine(writer, "");
     dos::writeLine(writer, std::string(" Volume in drive ") + drive + " has no label");
     int64_t count = 0;
@@ -141,7 +134,9 @@ void writeDirListing(dos::Platform& platform, std::string_view dosSpec, std::str
           // stays out of the index; a caller is told. Hidden names (a
           // leading ".") are not files of the host's and pass in silence.
           if (!entry.name.empty() && entry.name[0] != '.') {
-            const std::string where = listing.dosFolder.empty() || listing.dosFolder.back() == '\\' ? listing.dosFolder : listing.dosFolder + "\\";
+            const std::string where = listing.dosFolder.empty() || listing.dosFolder.back() == '\\'
+                                          ? listing.dosFolder
+                                          : listing.dosFolder + "\\";
             common::reportWarning(platform, "listweft", platform.hostName(where + entry.name),
                                   "left out of the index: no directory line can carry its name");
           }

@@ -102,9 +102,8 @@ TEST_F(DirListingTest, WildcardsRootAndSingleFile) {
   }
   EXPECT_EQ(locations(), (std::vector<std::string>{"C:\\FILES\\", "C:\\"}));
   // The root holds the index files and the work file too.
-  EXPECT_EQ(names(), (std::vector<std::string>{nameRec("GAME.ZIP", 1), nameRec("FIDX.DEF", 2),
-                                               nameRec("FILES", 2), nameRec("IDX.$$$", 2),
-                                               nameRec("LIDX.DEF", 2), nameRec("TOP.TXT", 2),
+  EXPECT_EQ(names(), (std::vector<std::string>{nameRec("GAME.ZIP", 1), nameRec("FIDX.DEF", 2), nameRec("FILES", 2),
+                                               nameRec("IDX.$$$", 2), nameRec("LIDX.DEF", 2), nameRec("TOP.TXT", 2),
                                                nameRec("TOOL.COM", 1)}));
 }
 
@@ -120,7 +119,8 @@ TEST_F(DirListingTest, WarnsOfNamesLeftOutAndSpecificationsThatMatchNothing) {
     const char* dosSpec;
     std::vector<std::string> warnings;
   } cases[] = {
-      {"C:\\FILES", {"listweft: warning: C:\\FILES\\MY FILE.TXT: left out of the index: no directory line can carry its name"}},
+      {"C:\\FILES",
+       {"listweft: warning: C:\\FILES\\MY FILE.TXT: left out of the index: no directory line can carry its name"}},
       {"C:\\FILES\\*.ZIP", {}},
       {"C:\\FILES\\*.XYZ", {"listweft: warning: C:\\FILES\\*.XYZ: the directory specification matched no file"}},
       {"C:\\EMPTY", {"listweft: warning: C:\\EMPTY: the directory specification matched no file"}},

@@ -5,9 +5,7 @@
 
 namespace fileindex {
 
-bool replaceMode(const IndexConfig& config) {
-  return !config.writeMode.empty() && config.writeMode[0] == 'R';
-}
+bool replaceMode(const IndexConfig& config) { return !config.writeMode.empty() && config.writeMode[0] == 'R'; }
 
 void readCommandTail(IndexConfig& config, std::string_view tail) {
   const size_t start = tail.find_first_not_of(' ');

@@ -20,7 +20,7 @@ TEST(CommandTail, BatchMarkAndConfigurationName) {
       {"  my.cfg", false, "MY.CFG"},
       {"C:\\BBS\\INDEX.CFG /B", true, "C:\\BBS\\INDEX.CFG"},
       {"/B  D:\\X.CFG", true, "D:\\X.CFG"},
-      {"X/bY.CFG", true, "XY.CFG"},       // cut out wherever it stands, once
+      {"X/bY.CFG", true, "XY.CFG"},  // cut out wherever it stands, once
       {"/B/B", true, "/B"},
       {"   ", false, "LISTWEFT.CFG"},
   };
@@ -39,12 +39,12 @@ TEST(ConfigLines, KeysValuesAndComments) {
            "",
            "/namefile=  c:\\bbs\\names.def  ",
            "/LOCATIONFILE=LOC1.DEF",
-           "/LOCATIONFILE=LOC2.DEF",       // the last one wins
-           " /WRITEMODE=ADD",              // a blank in front: no key
+           "/LOCATIONFILE=LOC2.DEF",  // the last one wins
+           " /WRITEMODE=ADD",         // a blank in front: no key
            "/FILESPEC=C:\\FILES\\*.ZIP",
            "/FILEDIR=lists\\all.lst",
-           "/FILESPEC=",                   // an empty value counts too
-           "/FILESPEC = C:\\X",            // no such key
+           "/FILESPEC=",         // an empty value counts too
+           "/FILESPEC = C:\\X",  // no such key
            "/FILESPEC=d:\\up",
            "WRITEMODE=ADD",
        }) {

@@ -7,9 +7,7 @@ namespace fileindex {
 
 namespace {
 
-std::string limitMessage() {
-  return "Too many locations: an index holds at most " + std::to_string(kMaxLocations);
-}
+std::string limitMessage() { return "Too many locations: an index holds at most " + std::to_string(kMaxLocations); }
 
 void writeLine(common::Console& console, std::string_view text) {
   common::putText(console, text);
@@ -102,10 +100,8 @@ void openIndexFiles(IndexFiles& index, dos::Platform& platform, std::string_view
   // Replace mode has deleted both files, ignoring failures; a file that would
   // not go is emptied here, so the old records are never continued as new.
   const dos::OpenMode mode = afresh ? dos::OpenMode::create : dos::OpenMode::readWrite;
-  index.nameFile =
-      dos::openRecordFile(platform, nameFile, static_cast<int>(kNameRecordLength), mode);
-  index.locationFile =
-      dos::openRecordFile(platform, locationFile, static_cast<int>(kLocationRecordLength), mode);
+  index.nameFile = dos::openRecordFile(platform, nameFile, static_cast<int>(kNameRecordLength), mode);
+  index.locationFile = dos::openRecordFile(platform, locationFile, static_cast<int>(kLocationRecordLength), mode);
   index.nameCount = roundedCount(dos::fileBytes(index.nameFile), kNameRecordLength);
   index.locationCount = roundedCount(dos::fileBytes(index.locationFile), kLocationRecordLength);
   encodeNameRecord(index.nameRecord, "", 0);
@@ -133,8 +129,8 @@ void openIndexFilesToReplace(IndexFiles& index, dos::Platform& platform, std::st
 
   const std::string nameTemporary = folderOf(nameFile) + std::string(kNameTemporary);
   index.nameTemporary = common::holdFresh(platform, nameTemporary);
-  index.nameFile = dos::RecordFile{&platform, index.nameTemporary.handle, static_cast<int>(kNameRecordLength),
-                                   nameTemporary};
+  index.nameFile =
+      dos::RecordFile{&platform, index.nameTemporary.handle, static_cast<int>(kNameRecordLength), nameTemporary};
   index.nameTemporary.handle = 0;  // the record file closes it
   index.nameTarget = std::string(nameFile);
   std::string locationTemporary = nameTemporary;

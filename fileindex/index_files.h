@@ -31,7 +31,7 @@ struct IndexFiles {
   int64_t locationCount = 0;
   int currentLocation = 0;  // the location of the next name record
   LocationTable table;
-  std::string nameRecord;      // record buffers, CR LF (and ".") set once
+  std::string nameRecord;  // record buffers, CR LF (and ".") set once
   std::string locationRecord;
   // The index files under their own names, locked for the run.
   common::HeldFile nameHeld, locationHeld;
@@ -57,8 +57,7 @@ struct LocationLimitError : std::runtime_error {
 // fills slot i from line i of the location file, then prints the count and
 // " locations loaded". A missing file throws DosError 53 before anything is
 // printed; a file of more than 999 lines throws LocationLimitError.
-void loadLocations(IndexFiles& index, dos::Platform& platform, common::Console& console,
-                   std::string_view locationFile);
+void loadLocations(IndexFiles& index, dos::Platform& platform, common::Console& console, std::string_view locationFile);
 
 // Opens (creating when absent) the name file with 18-byte and the location file
 // with 66-byte records; the counts are the lengths divided by the record

@@ -26,10 +26,10 @@ TEST(RoundedCount, NearestWholeRecordHalvesToEven) {
     int64_t count;
   };
   const Case cases[] = {
-      {0, 18, 0},  {18, 18, 1}, {17, 18, 1}, {8, 18, 0},  {9, 18, 0},  // 0.5 -> 0
-      {27, 18, 2},                                                     // 1.5 -> 2
-      {45, 18, 2},                                                     // 2.5 -> 2
-      {46, 18, 3}, {32, 66, 0}, {33, 66, 0}, {34, 66, 1}, {99, 66, 2}, // 1.5 -> 2
+      {0, 18, 0},  {18, 18, 1}, {17, 18, 1}, {8, 18, 0},  {9, 18, 0},   // 0.5 -> 0
+      {27, 18, 2},                                                      // 1.5 -> 2
+      {45, 18, 2},                                                      // 2.5 -> 2
+      {46, 18, 3}, {32, 66, 0}, {33, 66, 0}, {34, 66, 1}, {99, 66, 2},  // 1.5 -> 2
   };
   for (const Case& c : cases) {
     EXPECT_EQ(roundedCount(c.length, c.recordLength), c.count) << c.length << "/" << c.recordLength;
@@ -60,8 +60,8 @@ TEST_F(Index, NewLocationsNumberedInOrderAndWrittenAtOnce) {
   writeNameRecord(index, "FOUR.TXT");
 
   EXPECT_EQ(locations(), (std::vector<std::string>{"C:\\A\\", "C:\\B\\", "c:\\a\\"}));
-  EXPECT_EQ(names(), (std::vector<std::string>{nameRec("ONE.TXT", 1), nameRec("TWO.TXT", 2),
-                                               nameRec("THREE.TXT", 1), nameRec("FOUR.TXT", 3)}));
+  EXPECT_EQ(names(), (std::vector<std::string>{nameRec("ONE.TXT", 1), nameRec("TWO.TXT", 2), nameRec("THREE.TXT", 1),
+                                               nameRec("FOUR.TXT", 3)}));
 }
 
 TEST_F(Index, SameLocationAgainWritesNothing) {

@@ -12,14 +12,10 @@ TEST(NameRecord, NameLeftAndNumberRightJustified) {
     std::string bytes;
   };
   const Case cases[] = {
-      {"GAME.ZIP", 1, "GAME.ZIP       1\r\n"},
-      {"COMMAND.COM ", 0, "COMMAND.COM    0\r\n"},
-      {"README", 7, "README         7\r\n"},
-      {"X", 10, "X             10\r\n"},
-      {"X", 99, "X             99\r\n"},
-      {"X", 100, "X            100\r\n"},
-      {"X", 999, "X            999\r\n"},
-      {"VERYLONGNAME.TXT", 42, "VERYLONGNAME  42\r\n"},  // cut to 12
+      {"GAME.ZIP", 1, "GAME.ZIP       1\r\n"}, {"COMMAND.COM ", 0, "COMMAND.COM    0\r\n"},
+      {"README", 7, "README         7\r\n"},   {"X", 10, "X             10\r\n"},
+      {"X", 99, "X             99\r\n"},       {"X", 100, "X            100\r\n"},
+      {"X", 999, "X            999\r\n"},      {"VERYLONGNAME.TXT", 42, "VERYLONGNAME  42\r\n"},  // cut to 12
       {"", 3, "               3\r\n"},
   };
   for (const Case& c : cases) {

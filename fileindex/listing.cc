@@ -74,8 +74,8 @@ LineKind classifyLine(std::string_view line, std::string& text) {
   }
   if (blank < kColumnFormWidth) {
     const std::string_view c = line.substr(0, kColumnFormWidth);
-    const bool columnForm = c.find('.') == std::string_view::npos && c.size() >= 9 &&
-                            c[8] == ' ' && (c.size() < 10 || c[9] != ' ');
+    const bool columnForm =
+        c.find('.') == std::string_view::npos && c.size() >= 9 && c[8] == ' ' && (c.size() < 10 || c[9] != ' ');
     if (columnForm) {
       // NAME then blanks then EXT: name, ".", the columns from 10 on, and
       // blanks back up to the width of the columns (GAME.ZIP and four blanks).
@@ -97,8 +97,7 @@ std::string resolveEntry(IndexFiles& index, std::string& entry) {
   return parts.baseName + parts.extension;
 }
 
-void parseListing(ListingState& state, IndexFiles& index, dos::Platform& platform,
-                  std::string_view fileName) {
+void parseListing(ListingState& state, IndexFiles& index, dos::Platform& platform, std::string_view fileName) {
   dos::TextReader reader = dos::openTextReader(platform, fileName);
   try {
     std::string line;

@@ -53,7 +53,6 @@ std::string resolveEntry(IndexFiles& index, std::string& entry);
 
 // Reads the listing file to its end and indexes each entry as it is read. A
 // file that cannot be opened throws its DosError (53 when missing).
-void parseListing(ListingState& state, IndexFiles& index, dos::Platform& platform,
-                  std::string_view fileName);
+void parseListing(ListingState& state, IndexFiles& index, dos::Platform& platform, std::string_view fileName);
 
 }  // namespace fileindex

@@ -50,9 +50,12 @@ TEST(StripTrailing, RemovesTheWholeRunAtTheEnd) {
     std::string after;
   };
   const Case cases[] = {
-      {"C:\\FILES\\\\", '\\', "C:\\FILES"}, {"C:\\FILES", '\\', "C:\\FILES"},
-      {"\\\\\\", '\\', ""},                 {"", '\\', ""},
-      {"AB  ", ' ', "AB"},                  {"\\A\\B", '\\', "\\A\\B"},
+      {"C:\\FILES\\\\", '\\', "C:\\FILES"},
+      {"C:\\FILES", '\\', "C:\\FILES"},
+      {"\\\\\\", '\\', ""},
+      {"", '\\', ""},
+      {"AB  ", ' ', "AB"},
+      {"\\A\\B", '\\', "\\A\\B"},
   };
   for (const Case& c : cases) {
     std::string text = c.text;
@@ -119,31 +122,28 @@ TEST_F(Listing, DirListingOfOneDirectory) {
          "GAME     ZIP     12345   3-04-89   2:05p", "AUTOEXEC BAT       512   3-04-89   2:05p",
          "README             100   3-04-89   2:05p", "        5 File(s)     1234 bytes free"});
   EXPECT_EQ(locations(), (std::vector<std::string>{"C:\\FILES\\"}));
-  EXPECT_EQ(names(), (std::vector<std::string>{nameRec("GAME.ZIP", 1), nameRec("AUTOEXEC.BAT", 1),
-                                               nameRec("README", 1)}));
+  EXPECT_EQ(names(),
+            (std::vector<std::string>{nameRec("GAME.ZIP", 1), nameRec("AUTOEXEC.BAT", 1), nameRec("README", 1)}));
   EXPECT_EQ(state.currentDirectory, "C:\\FILES\\");
 }
 
 TEST_F(Listing, FileListOfFullSpecsPlainNamesAndDirLines) {
   openIndex();
-  parse({"* my uploads", " Directory of D:\\UP", "game     zip      100", "c:\\files\\tool.com  A tool",
-         "plain.txt", "NEXT.TXT  loose name after a full path", "\\ROOT.EXT", "",
-         "a:prog.exe 12"});
+  parse({"* my uploads", " Directory of D:\\UP", "game     zip      100", "c:\\files\\tool.com  A tool", "plain.txt",
+         "NEXT.TXT  loose name after a full path", "\\ROOT.EXT", "", "a:prog.exe 12"});
   EXPECT_EQ(locations(), (std::vector<std::string>{"D:\\UP\\", "C:\\FILES\\", "\\", "A:"}));
-  EXPECT_EQ(names(), (std::vector<std::string>{
-                         nameRec("*", 0),  // before any directory: location 0
-                         nameRec("GAME.ZIP", 1), nameRec("TOOL.COM", 2), nameRec("PLAIN.TXT", 2),
-                         nameRec("NEXT.TXT", 2), nameRec("ROOT.EXT", 3), nameRec("PROG.EXE", 4)}));
+  EXPECT_EQ(names(),
+            (std::vector<std::string>{nameRec("*", 0),  // before any directory: location 0
+                                      nameRec("GAME.ZIP", 1), nameRec("TOOL.COM", 2), nameRec("PLAIN.TXT", 2),
+                                      nameRec("NEXT.TXT", 2), nameRec("ROOT.EXT", 3), nameRec("PROG.EXE", 4)}));
 }
 
 TEST_F(Listing, AlternatingDirectoriesReuseTheirNumbers) {
   openIndex();
-  parse({"C:\\A\\ONE.TXT", "C:\\A\\TWO.TXT", "C:\\B\\THREE.TXT", "C:\\A\\FOUR.TXT",
-         " Directory of C:\\B", "FIVE.TXT"});
+  parse({"C:\\A\\ONE.TXT", "C:\\A\\TWO.TXT", "C:\\B\\THREE.TXT", "C:\\A\\FOUR.TXT", " Directory of C:\\B", "FIVE.TXT"});
   EXPECT_EQ(locations(), (std::vector<std::string>{"C:\\A\\", "C:\\B\\"}));
-  EXPECT_EQ(names(), (std::vector<std::string>{nameRec("ONE.TXT", 1), nameRec("TWO.TXT", 1),
-                                               nameRec("THREE.TXT", 2), nameRec("FOUR.TXT", 1),
-                                               nameRec("FIVE.TXT", 2)}));
+  EXPECT_EQ(names(), (std::vector<std::string>{nameRec("ONE.TXT", 1), nameRec("TWO.TXT", 1), nameRec("THREE.TXT", 2),
+                                               nameRec("FOUR.TXT", 1), nameRec("FIVE.TXT", 2)}));
 }
 
 TEST_F(Listing, CurrentDirectoryCarriesIntoTheNextListing) {
@@ -151,9 +151,8 @@ TEST_F(Listing, CurrentDirectoryCarriesIntoTheNextListing) {
   parse({" Directory of C:\\FIRST", "A.TXT"}, "ONE.LST");
   parse({"B.TXT", "c:\\other\\C.TXT", "D.TXT"}, "TWO.LST");
   parse({"E.TXT"}, "THREE.LST");
-  EXPECT_EQ(names(), (std::vector<std::string>{nameRec("A.TXT", 1), nameRec("B.TXT", 1),
-                                               nameRec("C.TXT", 2), nameRec("D.TXT", 2),
-                                               nameRec("E.TXT", 2)}));
+  EXPECT_EQ(names(), (std::vector<std::string>{nameRec("A.TXT", 1), nameRec("B.TXT", 1), nameRec("C.TXT", 2),
+                                               nameRec("D.TXT", 2), nameRec("E.TXT", 2)}));
   EXPECT_EQ(state.currentDirectory, "C:\\FIRST\\");  // only "Directory of" lines set it
 }
 

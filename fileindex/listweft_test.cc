@@ -31,8 +31,7 @@ struct Listweft : IndexFixture {
 };
 
 TEST_F(Listweft, SummaryQuestionAndProgress) {
-  config({"/FILESPEC=c:\\files", "/FILEDIR=UPLOADS.LST", "/FILESPEC=C:\\FILES\\*.ZIP",
-          "/NAMEFILE=names.def"});
+  config({"/FILESPEC=c:\\files", "/FILEDIR=UPLOADS.LST", "/FILESPEC=C:\\FILES\\*.ZIP", "/NAMEFILE=names.def"});
   addThreeFiles();
   addFile("UPLOADS.LST", crlf({"C:\\UP\\NEW.ZIP"}));
   answer("");
@@ -55,9 +54,8 @@ TEST_F(Listweft, SummaryQuestionAndProgress) {
             "Processing file list UPLOADS.LST\n");
   // All directory specifications first, then the file lists.
   EXPECT_EQ(names("NAMES.DEF"),
-            (std::vector<std::string>{nameRec("GAME.ZIP", 1), nameRec("README.TXT", 1),
-                                      nameRec("TOOL.COM", 1), nameRec("GAME.ZIP", 1),
-                                      nameRec("NEW.ZIP", 2)}));
+            (std::vector<std::string>{nameRec("GAME.ZIP", 1), nameRec("README.TXT", 1), nameRec("TOOL.COM", 1),
+                                      nameRec("GAME.ZIP", 1), nameRec("NEW.ZIP", 2)}));
   EXPECT_EQ(locations(), (std::vector<std::string>{"C:\\FILES\\", "C:\\UP\\"}));
   EXPECT_TRUE(hasFile("IDX.$$$"));  // left in place
 }
@@ -81,8 +79,8 @@ TEST_F(Listweft, ReplaceModeEmptiesFilesThatWouldNotGo) {
   platform.fault(dos::FakeCall::remove).failAt = 1;  // the name file stays
   platform.fault(dos::FakeCall::remove).error = dos::kPermissionDenied;
   EXPECT_EQ(run({"/B"}), 0);
-  EXPECT_EQ(names(), (std::vector<std::string>{nameRec("GAME.ZIP", 1), nameRec("README.TXT", 1),
-                                               nameRec("TOOL.COM", 1)}));
+  EXPECT_EQ(names(),
+            (std::vector<std::string>{nameRec("GAME.ZIP", 1), nameRec("README.TXT", 1), nameRec("TOOL.COM", 1)}));
   EXPECT_EQ(locations(), (std::vector<std::string>{"C:\\FILES\\"}));
 }
 
@@ -146,7 +144,8 @@ TEST_F(Listweft, AbortTouchesNothing) {
     addFile("FIDX.DEF", "keep");
     const auto before = platform.files;
     if (typed != nullptr) answer(typed);
-    const int writes = platform.fault(dos::FakeCall::write).calls, removes = platform.fault(dos::FakeCall::remove).calls;
+    const int writes = platform.fault(dos::FakeCall::write).calls,
+              removes = platform.fault(dos::FakeCall::remove).calls;
     EXPECT_EQ(run(), typed ? 0 : 1);
     EXPECT_EQ(platform.files, before) << (typed ? typed : "end of input");
     EXPECT_EQ(platform.fault(dos::FakeCall::write).calls, writes);
@@ -232,9 +231,8 @@ TEST_F(Listweft, ReplaceModeBuildsUnderTemporaryNamesAndReplacesAtTheEnd) {
   EXPECT_EQ(fileCalls(platform),
             (std::vector<std::string>{"lock C:\\FIDX.DEF", "lock C:\\LIDX.DEF", "lock C:\\.LWNAME.$$$",
                                       "lock C:\\.LWLOC.$$$", "lock C:\\IDX.$$$", "sync C:\\.LWNAME.$$$",
-                                      "sync C:\\.LWLOC.$$$", "replace C:\\.LWLOC.$$$ C:\\LIDX.DEF",
-                                      "syncfolder C:\\", "replace C:\\.LWNAME.$$$ C:\\FIDX.DEF",
-                                      "syncfolder C:\\"}));
+                                      "sync C:\\.LWLOC.$$$", "replace C:\\.LWLOC.$$$ C:\\LIDX.DEF", "syncfolder C:\\",
+                                      "replace C:\\.LWNAME.$$$ C:\\FIDX.DEF", "syncfolder C:\\"}));
   for (const std::string& entry : platform.log) {
     EXPECT_FALSE(entry == "write C:\\FIDX.DEF" || entry == "write C:\\LIDX.DEF") << "the old index is written to";
   }

@@ -37,12 +37,8 @@ struct IndexFixture : ::testing::Test {
   void addFile(std::string_view dosSpec, std::string content) {
     platform.files[dos::FakePlatform::normalise(dosSpec)] = std::move(content);
   }
-  bool hasFile(std::string_view dosSpec) {
-    return platform.files.count(dos::FakePlatform::normalise(dosSpec)) != 0;
-  }
-  std::string& file(std::string_view dosSpec) {
-    return platform.files[dos::FakePlatform::normalise(dosSpec)];
-  }
+  bool hasFile(std::string_view dosSpec) { return platform.files.count(dos::FakePlatform::normalise(dosSpec)) != 0; }
+  std::string& file(std::string_view dosSpec) { return platform.files[dos::FakePlatform::normalise(dosSpec)]; }
   void openIndex() { openIndexFiles(index, platform, "FIDX.DEF", "LIDX.DEF"); }
   void parse(const std::vector<std::string>& lines, std::string_view dosSpec = "LIST.TXT") {
     addFile(dosSpec, crlf(lines));
@@ -50,9 +46,7 @@ struct IndexFixture : ::testing::Test {
   }
 
   // The name records as their 16 text bytes; fails on a record without CR LF.
-  std::vector<std::string> names(std::string_view dosSpec = "FIDX.DEF") {
-    return records(dosSpec, kNameRecordLength);
-  }
+  std::vector<std::string> names(std::string_view dosSpec = "FIDX.DEF") { return records(dosSpec, kNameRecordLength); }
   // The location texts, blanks behind them dropped; fails on a bad terminator.
   std::vector<std::string> locations(std::string_view dosSpec = "LIDX.DEF") {
     std::vector<std::string> texts;

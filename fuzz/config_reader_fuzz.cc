@@ -31,11 +31,21 @@ namespace {
 // The versions that share the layout; the input's length picks one of them.
 std::array<int, 6> versionsOfLayout(char layout, size_t& count) {
   switch (layout) {
-    case 'A': count = 1; return {1};
-    case 'B': count = 2; return {2, 3};
-    case 'C': count = 1; return {4};
-    case 'D': count = 1; return {5};
-    default: count = 6; return {6, 7, 8, 9, 10, 11};
+    case 'A':
+      count = 1;
+      return {1};
+    case 'B':
+      count = 2;
+      return {2, 3};
+    case 'C':
+      count = 1;
+      return {4};
+    case 'D':
+      count = 1;
+      return {5};
+    default:
+      count = 6;
+      return {6, 7, 8, 9, 10, 11};
   }
 }
 
@@ -89,15 +99,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   readOldConfigBytes(written, 11, again, unused);
   for (int item = 2; item <= kItemCount; ++item) {
     switch (itemType(item)) {
-      case ItemType::text: check(text(again, item) == text(config, item), "a text reads back"); break;
-      case ItemType::integer: check(integer(again, item) == integer(config, item), "an integer reads back"); break;
+      case ItemType::text:
+        check(text(again, item) == text(config, item), "a text reads back");
+        break;
+      case ItemType::integer:
+        check(integer(again, item) == integer(config, item), "an integer reads back");
+        break;
       case ItemType::single: {
         // Seven significant digits come back (within half a unit of the
         // seventh); values below the smallest normal single keep fewer.
         const double before = single(config, item), back = single(again, item);
         if (std::isnormal(single(config, item))) {
           const double halfUnit = 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(before))) - 6);
-          check(std::fabs(back - before) <= halfUnit + std::fabs(back) * 0x1p-24, "a single reads back to seven digits");
+          check(std::fabs(back - before) <= halfUnit + std::fabs(back) * 0x1p-24,
+                "a single reads back to seven digits");
         } else if (before == 0.0) {
           check(back == 0.0, "a zero reads back");
         }

@@ -12,8 +12,8 @@
 #include "fileindex/listing.h"
 #include "fuzz/fuzz_input.h"
 
-using fuzz::check;
 using fileindex::FileSpecParts;
+using fuzz::check;
 
 namespace {
 
@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(parts.dirPart.empty() || parts.dirPart.back() == ':' || parts.dirPart.back() == '\\',
         "the directory part ends in : or \\");
   check(parts.baseName.find('\\') == std::string::npos, "the name holds no backslash");
-  check(parts.extension.empty() || (parts.extension[0] == '.' && parts.extension.size() >= 2 &&
-                                    parts.extension.size() <= 4),
+  check(parts.extension.empty() ||
+            (parts.extension[0] == '.' && parts.extension.size() >= 2 && parts.extension.size() <= 4),
         "the extension is . and one to three characters");
   // Doubled backslashes stay in the directory part as they stand, and a
   // directory without a name loses its trailing backslash, so only a

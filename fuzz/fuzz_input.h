@@ -13,9 +13,7 @@
 
 namespace fuzz {
 
-inline std::string_view asText(const uint8_t* data, size_t size) {
-  return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view asText(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 // The text up to the next line feed (not included), taken off the front of
 // `input`; the whole rest when there is none.

@@ -90,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::showRun(command, platform.output, original, platform.files, key("ORIGINAL"));
 
   // Only the files the Command names.
-  const std::set<std::string> allowed = {key("MSGS"), key("MSGS.OLD"), key("MSGS.NEW"), key("B-SWEEP.LOG"),
-                                         key("USERS"), key("NAMES"), key("NUMS")};
+  const std::set<std::string> allowed = {key("MSGS"),  key("MSGS.OLD"), key("MSGS.NEW"), key("B-SWEEP.LOG"),
+                                         key("USERS"), key("NAMES"),    key("NUMS")};
   for (const auto& [name, bytes] : platform.files) check(allowed.count(name) == 1, "no file but those named");
   for (const auto& [name, bytes] : untouched) check(platform.files.at(name) == bytes, "read-only files unchanged");
   check(platform.openHandles() == 0, "every file closed");

@@ -100,8 +100,8 @@ void writeBuffered(BufferedFile& file, uint64_t offset, const void* buffer, size
   if (!file.ahead.empty() && offset < file.aheadStart + file.ahead.size() && offset + n > file.aheadStart)
     file.ahead.clear();
   // Within or right after the waiting run: join it.
-  if (!file.pending.empty() && offset >= file.pendingStart &&
-      offset <= file.pendingStart + file.pending.size() && offset + n - file.pendingStart <= kWriteBehind) {
+  if (!file.pending.empty() && offset >= file.pendingStart && offset <= file.pendingStart + file.pending.size() &&
+      offset + n - file.pendingStart <= kWriteBehind) {
     size_t at = static_cast<size_t>(offset - file.pendingStart);
     if (at + n > file.pending.size()) file.pending.resize(at + n);
     std::memcpy(file.pending.data() + at, in, n);

@@ -31,8 +31,8 @@ enum ErrorNumber : int {
 
 struct DosError : std::runtime_error {
   DosError(int number, int hostErrno, const std::string& detail);
-  int number;     // DOS error number (the table above, or another number for rarer host errors)
-  int hostErrno;  // 0 when the error did not come from the host system
+  int number;           // DOS error number (the table above, or another number for rarer host errors)
+  int hostErrno;        // 0 when the error did not come from the host system
   std::string dosSpec;  // the file whose operation failed; empty when unknown
 };
 

@@ -11,11 +11,10 @@ TEST(DosNames, WildcardMatch) {
     const char* name;
     bool matches;
   } cases[] = {
-      {"*.*", "README", true},        {"*.*", "A.ZIP", true},        {"*.ZIP", "a.zip", true},
-      {"*.zip", "A.ZIP", true},       {"*.ZIP", "A.ZIPX", false},    {"?.TXT", "B.TXT", true},
-      {"?.TXT", "BB.TXT", false},     {"A*B*C", "AXXBYYC", true},    {"A*B*C", "AXXBYY", false},
-      {"*", "", true},                {"FILES*", "FILES", true},     {"", "A", false},
-      {"\x82*", "\x82X", true},       {"\x82", "\x90", false},  // code page 437 letters keep their case
+      {"*.*", "README", true},    {"*.*", "A.ZIP", true},   {"*.ZIP", "a.zip", true},   {"*.zip", "A.ZIP", true},
+      {"*.ZIP", "A.ZIPX", false}, {"?.TXT", "B.TXT", true}, {"?.TXT", "BB.TXT", false}, {"A*B*C", "AXXBYYC", true},
+      {"A*B*C", "AXXBYY", false}, {"*", "", true},          {"FILES*", "FILES", true},  {"", "A", false},
+      {"\x82*", "\x82X", true},   {"\x82", "\x90", false},  // code page 437 letters keep their case
   };
   for (const Case& c : cases) EXPECT_EQ(wildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " ~ " << c.name;
 }

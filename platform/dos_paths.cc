@@ -358,7 +358,8 @@ std::string followLinks(const PathMap& map, std::string_view dosSpec) {
   }
   if (!followed) return std::string(dosSpec);
   std::string spec = dosSpecOfHostFile(map, path, splitSpec(dosSpec).drive);
-  if (spec.empty()) raise(kPathFileAccessError, std::string(dosSpec) + ": its link leads off every mounted drive, to " + path);
+  if (spec.empty())
+    raise(kPathFileAccessError, std::string(dosSpec) + ": its link leads off every mounted drive, to " + path);
   return spec;
 }
 

@@ -57,17 +57,17 @@ class FakePlatform : public Platform {
   std::map<std::string, std::string> files;
   std::map<char, uint64_t> freeBytesByDrive{{'C', 100'000'000}};
   DateTime clock{1989, 3, 4, 14, 5, 9, 0};
-  bool clockTicks = false;         // when true, sleepMs advances the clock
-  std::string output;              // everything written to standard output
+  bool clockTicks = false;               // when true, sleepMs advances the clock
+  std::string output;                    // everything written to standard output
   std::vector<std::string> diagnostics;  // lines written to standard error
-  std::deque<int> keys;            // keys to hand out (kNoKey: a wait that ran out); empty means end of input
-  bool terminal = false;           // what outputIsTerminal / inputIsTerminal say
-  std::vector<std::string> log;    // "open C:\\X", "write C:\\X", "rename A B", "remove X"
-  std::set<std::string> folders;   // empty folders (normalised); folders holding files exist anyway
+  std::deque<int> keys;                  // keys to hand out (kNoKey: a wait that ran out); empty means end of input
+  bool terminal = false;                 // what outputIsTerminal / inputIsTerminal say
+  std::vector<std::string> log;          // "open C:\\X", "write C:\\X", "rename A B", "remove X"
+  std::set<std::string> folders;         // empty folders (normalised); folders holding files exist anyway
   // Names (normalised) of entries that are no regular file (a FIFO, a
   // device): they exist, every open refuses them with 75, remove() deletes them.
   std::set<std::string> specialFiles;
-  bool rawKeyboard = false;        // between terminalBegin and terminalEnd
+  bool rawKeyboard = false;  // between terminalBegin and terminalEnd
   // What a terminating signal would append, and to which file (normalised;
   // empty when none).
   std::string interruptNote, interruptNoteFile;

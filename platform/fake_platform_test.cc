@@ -14,10 +14,14 @@ TEST(FakePlatform, NormalisesSpecifications) {
     const char* dosSpec;
     const char* key;
   } cases[] = {
-      {"msgs.dat", "C:\\MSGS.DAT"},       {"c:users", "C:\\USERS"},
-      {"C:\\BBS\\MSGS", "C:\\BBS\\MSGS"}, {"d:/files/a.lst", "D:\\FILES\\A.LST"},
-      {"A\\.\\B\\..\\C", "C:\\A\\C"},      {"\\\\X\\\\", "C:\\X"},
-      {"..\\..\\Y", "C:\\Y"},             {"E:", "E:\\"},
+      {"msgs.dat", "C:\\MSGS.DAT"},
+      {"c:users", "C:\\USERS"},
+      {"C:\\BBS\\MSGS", "C:\\BBS\\MSGS"},
+      {"d:/files/a.lst", "D:\\FILES\\A.LST"},
+      {"A\\.\\B\\..\\C", "C:\\A\\C"},
+      {"\\\\X\\\\", "C:\\X"},
+      {"..\\..\\Y", "C:\\Y"},
+      {"E:", "E:\\"},
       {"", "C:\\"},
   };
   for (const Case& c : cases) EXPECT_EQ(FakePlatform::normalise(c.dosSpec), c.key) << c.dosSpec;
@@ -85,9 +89,9 @@ TEST(FakePlatform, EveryKindOfCallFailsByTheTable) {
     const int h = fake.open("A", OpenMode::readWrite);
     char byte;
     const std::function<void()> calls[] = {
-        [&] { fake.open("A", OpenMode::read); },  [&] { fake.read(h, 0, &byte, 1); },
-        [&] { fake.write(h, 0, "x", 1); },        [&] { fake.sync(h); },
-        [&] { fake.rename("A", "B"); },           [&] { fake.remove("A"); },
+        [&] { fake.open("A", OpenMode::read); }, [&] { fake.read(h, 0, &byte, 1); },
+        [&] { fake.write(h, 0, "x", 1); },       [&] { fake.sync(h); },
+        [&] { fake.rename("A", "B"); },          [&] { fake.remove("A"); },
     };
     const std::function<void()>& call = calls[static_cast<size_t>(info.kind)];
     fake.fault(info.kind).calls = 0;

@@ -13,7 +13,8 @@ constexpr int64_t kMaxRecordNumber = 2'147'483'647;
 
 uint64_t recordOffset(const RecordFile& file, int64_t number) {
   if (file.handle == 0) raise(kBadFileNumber, file.dosSpec);
-  if (number < 1 || number > kMaxRecordNumber) raise(kBadRecordNumber, file.dosSpec + " record " + std::to_string(number));
+  if (number < 1 || number > kMaxRecordNumber)
+    raise(kBadRecordNumber, file.dosSpec + " record " + std::to_string(number));
   return static_cast<uint64_t>(number - 1) * static_cast<uint64_t>(file.recordLength);
 }
 

@@ -32,10 +32,10 @@ uint64_t fileBytes(RecordFile& file);
 struct TextReader {
   Platform* platform = nullptr;
   int handle = 0;
-  uint64_t offset = 0;       // file offset of buffer[0]
+  uint64_t offset = 0;  // file offset of buffer[0]
   std::string buffer;
-  size_t position = 0;       // next byte in buffer
-  bool atEnd = false;        // nothing more in the file after buffer
+  size_t position = 0;  // next byte in buffer
+  bool atEnd = false;   // nothing more in the file after buffer
 };
 
 TextReader openTextReader(Platform& platform, std::string_view dosSpec);  // 53 when missing

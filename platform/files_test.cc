@@ -17,8 +17,8 @@ TEST_F(RecordFiles, ReadsAndWritesByNumber) {
   RecordFile f = openRecordFile(fake, "c:msgs", 4);
   writeRecord(f, 2, "BBBB");
   EXPECT_EQ(content("C:\\MSGS"), std::string("\0\0\0\0BBBB", 8));  // the gap before is NUL
-  writeRecord(f, 1, "AAAAAA");                                      // cut to the length
-  writeRecord(f, 3, "C");                                           // padded with NUL
+  writeRecord(f, 1, "AAAAAA");                                     // cut to the length
+  writeRecord(f, 3, "C");                                          // padded with NUL
   EXPECT_EQ(content("C:\\MSGS"), std::string("AAAABBBBC\0\0\0", 12));
   EXPECT_EQ(readRecord(f, 2), "BBBB");
   EXPECT_EQ(fileBytes(f), 12u);

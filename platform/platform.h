@@ -21,19 +21,19 @@
 namespace dos {
 
 enum class OpenMode {
-  read,       // existing file, reading only; 53 when missing
-  readWrite,  // random access; created (empty) when missing, content kept
+  read,               // existing file, reading only; 53 when missing
+  readWrite,          // random access; created (empty) when missing, content kept
   readWriteExisting,  // random access to an existing file; 53 when missing, never created
-  append,     // sequential text output at the end; created when missing
-  create,     // created, or truncated to 0 bytes when it exists
-  createNew,  // created exclusively: 58 when any entry, a link too, has the name
+  append,             // sequential text output at the end; created when missing
+  create,             // created, or truncated to 0 bytes when it exists
+  createNew,          // created exclusively: 58 when any entry, a link too, has the name
 };
 // Every mode refuses what is not a regular file (a folder, a FIFO, a device)
 // with 75, at once: nothing ever waits for a writer or reader to appear.
 
 struct DateTime {
-  int year = 0, month = 0, day = 0;       // 4-digit year, 1-12, 1-31
-  int hour = 0, minute = 0, second = 0;   // 24-hour clock
+  int year = 0, month = 0, day = 0;      // 4-digit year, 1-12, 1-31
+  int hour = 0, minute = 0, second = 0;  // 24-hour clock
   int hundredths = 0;
 };
 
@@ -45,7 +45,7 @@ struct DirEntry {
 };
 
 struct DirListing {
-  std::string dosFolder;         // the folder in DOS form, e.g. "C:\\FILES\\UPLOADS"
+  std::string dosFolder;          // the folder in DOS form, e.g. "C:\\FILES\\UPLOADS"
   std::vector<DirEntry> entries;  // sorted by name; "." and ".." not included
 };
 

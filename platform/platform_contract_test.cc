@@ -67,7 +67,7 @@ TYPED_TEST(PlatformContract, OpenModesOnMissingAndExistingFiles) {
   struct Case {
     OpenMode mode;
     bool existing;
-    int error;             // what open throws; 0: it opens
+    int error;              // what open throws; 0: it opens
     const char* afterward;  // the file's bytes after open and close; nullptr: no file
   } cases[] = {
       {OpenMode::read, false, kFileNotFound, nullptr},
@@ -103,8 +103,8 @@ TYPED_TEST(PlatformContract, OpenModesOnMissingAndExistingFiles) {
 
 TYPED_TEST(PlatformContract, WhatIsNoRegularFileIsRefusedAtOnce) {
   this->side.makeSpecial("PIPE");
-  for (OpenMode mode : {OpenMode::read, OpenMode::readWrite, OpenMode::readWriteExisting, OpenMode::append,
-                        OpenMode::create}) {
+  for (OpenMode mode :
+       {OpenMode::read, OpenMode::readWrite, OpenMode::readWriteExisting, OpenMode::append, OpenMode::create}) {
     EXPECT_EQ(errorOf([&] { this->p().open("PIPE", mode); }), kPathFileAccessError) << static_cast<int>(mode);
   }
   EXPECT_TRUE(this->p().exists("pipe"));

@@ -74,12 +74,22 @@ class RealPlatform final : public Platform {
     // instead of waiting for the other end.
     int flags = O_CLOEXEC | O_NONBLOCK;
     switch (mode) {
-      case OpenMode::read: flags |= O_RDONLY; break;
-      case OpenMode::readWriteExisting: flags |= O_RDWR; break;
+      case OpenMode::read:
+        flags |= O_RDONLY;
+        break;
+      case OpenMode::readWriteExisting:
+        flags |= O_RDWR;
+        break;
       case OpenMode::readWrite:
-      case OpenMode::append: flags |= O_RDWR | O_CREAT; break;
-      case OpenMode::create: flags |= O_RDWR | O_CREAT; break;
-      case OpenMode::createNew: flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW; break;
+      case OpenMode::append:
+        flags |= O_RDWR | O_CREAT;
+        break;
+      case OpenMode::create:
+        flags |= O_RDWR | O_CREAT;
+        break;
+      case OpenMode::createNew:
+        flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
+        break;
     }
     int fd;
     do {
@@ -178,7 +188,8 @@ class RealPlatform final : public Platform {
     int error = errno;
     ::close(fd);
     // Some file systems cannot sync a folder; their entries are as safe as they get.
-    if (result != 0 && error != EINVAL && error != EROFS) raiseFromErrno(error, "sync folder of " + std::string(dosSpec));
+    if (result != 0 && error != EINVAL && error != EROFS)
+      raiseFromErrno(error, "sync folder of " + std::string(dosSpec));
   }
 
   int lock(int handle) override {
@@ -308,7 +319,8 @@ class RealPlatform final : public Platform {
     if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0) return;
     int error = errno;
     if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)
-      raise(kIllegalFunctionCall, "exchange " + std::string(a) + " " + std::string(b) + ": not on this file system", error);
+      raise(kIllegalFunctionCall, "exchange " + std::string(a) + " " + std::string(b) + ": not on this file system",
+            error);
     raiseFromErrno(error, "exchange " + std::string(a) + " " + std::string(b));
   }
 

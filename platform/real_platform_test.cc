@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <csignal>
-
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -212,7 +211,7 @@ TEST_F(RealPlatformTest, TerminatingSignalRemovesOnlyTheRunsOwnNewFiles) {
     Platform& p = *platform;
     p.close(p.open("MINE.NEW", OpenMode::createNew));
     p.close(p.open("MOVED.NEW", OpenMode::createNew));
-    p.rename("MOVED.NEW", "MOVED.DAT");  // renamed: no longer only the run's
+    p.rename("MOVED.NEW", "MOVED.DAT");              // renamed: no longer only the run's
     p.close(p.open("OTHER.DAT", OpenMode::create));  // not created exclusively
     int log = p.open("RUN.LOG", OpenMode::append);
     p.setInterruptNote(log, "interrupted");

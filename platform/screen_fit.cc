@@ -1,14 +1,13 @@
 #include "platform/screen_fit.h"
 
+#include <curses.h>
 #include <sys/ioctl.h>
+#include <term.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include <curses.h>
-#include <term.h>
 
 namespace dos {
 namespace {

@@ -14,10 +14,10 @@ namespace dos {
 inline constexpr std::string_view kScreenSetting = "DOSSCREEN";
 
 struct TerminalFacts {
-  bool plainAsked = false;     // DOSSCREEN=plain
-  bool terminalNamed = false;  // TERM set and not empty
-  bool terminfoKnown = false;  // terminfo has an entry for TERM
-  bool speaksAnsi = false;     // its cursor addressing and scroll region are the ANSI ones
+  bool plainAsked = false;                // DOSSCREEN=plain
+  bool terminalNamed = false;             // TERM set and not empty
+  bool terminfoKnown = false;             // terminfo has an entry for TERM
+  bool speaksAnsi = false;                // its cursor addressing and scroll region are the ANSI ones
   int windowRows = 0, windowColumns = 0;  // 0: unknown
 };
 

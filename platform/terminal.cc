@@ -5,13 +5,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
-
-#include <atomic>
 #include <string>
 
 #include "platform/platform.h"
@@ -62,7 +61,10 @@ void flushOutput() {
 // Undoes what the console set up on the terminal while keeping the cursor
 // where it is (setting the scroll region moves the cursor home, so it is
 // saved around it). Async-signal-safe.
-constexpr char kRestoreScreen[] = "\x1b[0m\x1b" "7\x1b[r\x1b" "8\x1b[?7h\x1b[?25h";
+constexpr char kRestoreScreen[] =
+    "\x1b[0m\x1b"
+    "7\x1b[r\x1b"
+    "8\x1b[?7h\x1b[?25h";
 
 void writeAll(const char* bytes, size_t n) {
   while (n > 0) {
@@ -205,8 +207,7 @@ bool hostOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 // its console device failed.
 void hostWriteOutput(std::string_view bytes) {
   if (outputFailed || bytes.empty()) return;
-  if (begun && outputTerminal && !drewScreen && bytes.find('\x1b') != std::string_view::npos)
-    drewScreen = 1;
+  if (begun && outputTerminal && !drewScreen && bytes.find('\x1b') != std::string_view::npos) drewScreen = 1;
   if (!outputKnown) {
     // Before the console begins (or without it) the same rule holds, and
     // what is gathered still goes out at exit.

@@ -2,9 +2,9 @@
 
 #include "common/console.h"
 #include "purge/command.h"
-#include "purge/core/trap.h"
 #include "purge/core/options.h"
 #include "purge/core/run_state.h"
+#include "purge/core/trap.h"
 
 namespace purge {
 

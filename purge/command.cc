@@ -3,10 +3,10 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "platform/files.h"
-#include "purge/core/trap.h"
-#include "purge/messages/message_purge.h"
 #include "purge/core/options.h"
 #include "purge/core/output.h"
+#include "purge/core/trap.h"
+#include "purge/messages/message_purge.h"
 #include "purge/users/user_purge.h"
 
 namespace purge {
@@ -113,7 +113,9 @@ void readControlFile(RunState& state) {
   state.commandList.clear();
   const std::string name = state.command.fileSpec;
   dos::TextReader reader;
-  if (!guarded(DriverTrap{state}, DriverTrap::openControl, [&] { reader = dos::openTextReader(*state.platform, name); })) return;
+  if (!guarded(DriverTrap{state}, DriverTrap::openControl,
+               [&] { reader = dos::openTextReader(*state.platform, name); }))
+    return;
   size_t lines = 0;
   guarded(DriverTrap{state}, DriverTrap::readControl, [&] {
     std::string line;
@@ -130,8 +132,8 @@ void readControlFile(RunState& state) {
   guarded(DriverTrap{state}, DriverTrap::readControl, [&] { dos::closeTextReader(reader); });
   if (lines > kMaxCommands) {
     state.flags.showUsage = true;
-    consoleLine(state, "BX-SWEEP CONTROL file  " + name + "  holds" + common::formatInteger(static_cast<int64_t>(lines)) +
-                           " lines; lines 76 on will not be run");
+    consoleLine(state, "BX-SWEEP CONTROL file  " + name + "  holds" +
+                           common::formatInteger(static_cast<int64_t>(lines)) + " lines; lines 76 on will not be run");
     consoleLine(state, "");
   }
 }
@@ -168,8 +170,8 @@ void runMessageCommand(RunState& state) {
   openMessageFile(state);
   if (state.flags.commandFailed) return;
   const std::string& group3 = command.group3;
-  bool namesUsers = hasKeyword(group3, ")") &&
-                    (hasKeyword(group3, "NF(") || hasKeyword(group3, "NT(") || hasKeyword(group3, "O("));
+  bool namesUsers =
+      hasKeyword(group3, ")") && (hasKeyword(group3, "NF(") || hasKeyword(group3, "NT(") || hasKeyword(group3, "O("));
   if (namesUsers) {
     std::optional<std::string> name = textInParentheses(group3);
     if (name) {
@@ -231,7 +233,8 @@ bool openCommandFile(RunState& state, CommandFile& opened, DriverTrap::Location 
             dos::openRecordFile(*state.platform, opened.dosSpec, kRecordBytes, dos::OpenMode::readWriteExisting);
       }))
     return false;
-  if (guarded(DriverTrap{state}, location, [&] { state.files.locks.push_back(state.platform->lock(opened.file.handle)); }))
+  if (guarded(DriverTrap{state}, location,
+              [&] { state.files.locks.push_back(state.platform->lock(opened.file.handle)); }))
     return true;
   state.flags.commandFailed = true;
   // Only opened, never written: nothing of it can be lost.

@@ -24,7 +24,7 @@ TEST(SplitCommandTest, Pieces) {
        "NF(USERS)"},
       {"USERS /USR:DELD90 K/10/100 (MESSAGES)", "USERS", "USR:DELD90 K", "10", "100 (MESSAGES)"},
       {"MSGS", "MSGS", "", "", ""},
-      {"  MSGS  /MSG: ", "MSGS", "MSG: ", "", ""},          // groups are not trimmed
+      {"  MSGS  /MSG: ", "MSGS", "MSG: ", "", ""},  // groups are not trimmed
       {"MSGS/MSG:/", "MSGS", "MSG:", "", ""},
       {"MSGS/MSG://NF(A/B)/C", "MSGS", "MSG:", "", "NF(A/B)/C"},  // group3 keeps further "/"
       {"/MSG:", "", "MSG:", "", ""},
@@ -42,7 +42,7 @@ TEST(SplitCommandTest, Pieces) {
 TEST(SplitCommandTest, CommandTailFromTheWords) {
   EXPECT_EQ(makeCommandTail({"msgs", "/msg:deld30", "k"}), "MSGS /MSG:DELD30 K");
   EXPECT_EQ(makeCommandTail({"  c:msgs", "/msg:", "é"}), "C:MSGS /MSG: é");  // only a to z change
-  EXPECT_EQ(makeCommandTail({"a  b "}), "A  B ");  // inner and trailing blanks stay
+  EXPECT_EQ(makeCommandTail({"a  b "}), "A  B ");                            // inner and trailing blanks stay
   EXPECT_EQ(makeCommandTail({}), "");
 }
 
@@ -242,7 +242,7 @@ TEST_F(BxSweepTest, LogThatCannotBeOpenedEndsTheCommand) {
 }
 
 TEST_F(BxSweepTest, LogThatCannotBeWrittenIsReportedWithoutEnd) {
-  expectedStatus = 1;  // a Command failed or was not applied
+  expectedStatus = 1;                           // a Command failed or was not applied
   fake.fault(dos::FakeCall::write).failAt = 1;  // the first log line
   std::vector<std::string> shown = lines("MSGS /MSG:LOG REMOTE");
   ASSERT_GE(shown.size(), 3u);
@@ -277,7 +277,8 @@ TEST(ErrorTrapTest, MessageChoice) {
       {61, 2020, "-- Unexspected error 61 acurred in line 2020"},
       {53, 2015, "-- Unexspected error 53 acurred in line 2015"},  // 2015 of a "MSG:" Command is step 5's
   };
-  for (const Case& c : cases) EXPECT_EQ(trapMessage(state, c.number, static_cast<DriverTrap::Location>(c.location)), c.message);
+  for (const Case& c : cases)
+    EXPECT_EQ(trapMessage(state, c.number, static_cast<DriverTrap::Location>(c.location)), c.message);
   state.command.group1 = "USR:";
   EXPECT_EQ(trapMessage(state, 53, DriverTrap::openUsers), "The file  USERS  not found");
 }

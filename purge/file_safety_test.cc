@@ -10,8 +10,8 @@
 #include "platform/fake_platform.h"
 #include "purge/bx_sweep.h"
 #include "purge/command.h"
-#include "purge/messages/test_message_file.h"
 #include "purge/core/rebuild.h"
+#include "purge/messages/test_message_file.h"
 #include "purge/users/test_users_file.h"
 
 namespace purge {
@@ -83,9 +83,9 @@ TEST_F(FileSafetyTest, CopyModeExchangeIsOnTheDiskBeforeTheBackupGoes) {
       // The user purge also locks the message file it updates, and syncs the count.
       {"USERS /USR:DELD90 K REMOTE/10/90 (MSGS)",
        {"lock C:\\USERS", "lock C:\\MSGS", "lock C:\\USERS.NEW", "identity C:\\USERS C:\\USERS.NEW",
-        "sync C:\\USERS.NEW", "rename C:\\USERS C:\\USERS.OLD", "rename C:\\USERS.NEW C:\\USERS",
-        "syncfolder C:\\", "remove C:\\USERS.OLD", "syncfolder C:\\", "sync C:\\MSGS", "unlock C:\\USERS",
-        "unlock C:\\MSGS", "unlock C:\\USERS.NEW"}},
+        "sync C:\\USERS.NEW", "rename C:\\USERS C:\\USERS.OLD", "rename C:\\USERS.NEW C:\\USERS", "syncfolder C:\\",
+        "remove C:\\USERS.OLD", "syncfolder C:\\", "sync C:\\MSGS", "unlock C:\\USERS", "unlock C:\\MSGS",
+        "unlock C:\\USERS.NEW"}},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -161,7 +161,9 @@ TEST_F(FileSafetyTest, FileLockedElsewhereRefusesTheWholeCommand) {
     EXPECT_EQ(lines[1], c.shown) << c.tail;
     EXPECT_FALSE(shows(lines, "Purging  ")) << c.tail;
     EXPECT_EQ(fake.files, before) << c.tail;
-    EXPECT_EQ(std::count_if(fake.log.begin(), fake.log.end(), [](const std::string& e) { return e.rfind("write ", 0) == 0; }), 0)
+    EXPECT_EQ(
+        std::count_if(fake.log.begin(), fake.log.end(), [](const std::string& e) { return e.rfind("write ", 0) == 0; }),
+        0)
         << c.tail;
     EXPECT_TRUE(fake.locks.empty()) << c.tail;
   }
@@ -208,7 +210,7 @@ TEST_F(FileSafetyTest, LinkedFileIsRebuiltBesideItsTargetAndShownByItsGivenName)
   EXPECT_TRUE(shows(lines, "MSGS:"));
   EXPECT_EQ(fake.files[key("C:\\BBS.D\\MSGS.OLD")], original);
   EXPECT_NE(fake.files[key("C:\\BBS.D\\MSGS.DAT")], original);  // purged
-  EXPECT_EQ(fake.links[key("MSGS")], "C:\\BBS.D\\MSGS.DAT");   // the link leads to it still
+  EXPECT_EQ(fake.links[key("MSGS")], "C:\\BBS.D\\MSGS.DAT");    // the link leads to it still
   for (const char* stray : {"MSGS", "MSGS.OLD", "MSGS.NEW", "C:\\BBS.OLD", "C:\\BBS.D\\MSGS.NEW"})
     EXPECT_EQ(fake.files.count(key(stray)), 0u) << stray;
 }

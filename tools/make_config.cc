@@ -162,10 +162,14 @@ int main(int argc, char** argv) {
   std::vector<std::string> tokens;
   for (size_t position = 1; position <= layout.size(); ++position) {
     int target = layout[position - 1];
-    if (target > 0) tokens.push_back(valueOf(target));
-    else if (target == kDroppedText) tokens.push_back("\"X" + std::to_string(position) + "\"");
-    else if (target == kDroppedInteger) tokens.push_back("-" + std::to_string(position));
-    else tokens.push_back(overrides.count(target == kOldA ? "A" : "B") ? overrides[target == kOldA ? "A" : "B"] : "0");
+    if (target > 0)
+      tokens.push_back(valueOf(target));
+    else if (target == kDroppedText)
+      tokens.push_back("\"X" + std::to_string(position) + "\"");
+    else if (target == kDroppedInteger)
+      tokens.push_back("-" + std::to_string(position));
+    else
+      tokens.push_back(overrides.count(target == kOldA ? "A" : "B") ? overrides[target == kOldA ? "A" : "B"] : "0");
   }
   auto trailing = overrides.find("251");
   int count = trailing != overrides.end() ? std::stoi(trailing->second) : 25100;
@@ -174,7 +178,8 @@ int main(int argc, char** argv) {
   std::string afterEnd = "\"NOT READ\",1,2";
   if (cutAt >= 0 && static_cast<size_t>(cutAt) < tokens.size()) {
     afterEnd.clear();
-    for (size_t i = static_cast<size_t>(cutAt); i < tokens.size(); ++i) afterEnd += (afterEnd.empty() ? "" : ",") + tokens[i];
+    for (size_t i = static_cast<size_t>(cutAt); i < tokens.size(); ++i)
+      afterEnd += (afterEnd.empty() ? "" : ",") + tokens[i];
     tokens.resize(static_cast<size_t>(cutAt));
   }
 

@@ -54,19 +54,27 @@ constexpr size_t kRecord = 128;
 constexpr uint64_t kSalt = 0x1234567ULL;  // this generator's own random sequences
 
 const char* const kNames[] = {
-    "JOHN SMITH",    "MARY JONES",     "ROBERT BROWN",  "PATRICIA MILLER", "MICHAEL DAVIS",  "LINDA WILSON",
-    "JAMES MOORE",   "BARBARA TAYLOR", "DAVID ANDERSON", "SUSAN THOMAS",   "RICHARD JACKSON", "KAREN WHITE",
-    "JOSEPH HARRIS", "NANCY MARTIN",   "THOMAS GARCIA", "LISA ROBINSON",   "CHARLES CLARK",  "BETTY LEWIS",
-    "DANIEL WALKER", "SANDRA HALL",    "PAUL ALLEN",    "DONNA YOUNG",     "MARK KING",      "CAROL WRIGHT",
+    "JOHN SMITH",    "MARY JONES",     "ROBERT BROWN",   "PATRICIA MILLER", "MICHAEL DAVIS",   "LINDA WILSON",
+    "JAMES MOORE",   "BARBARA TAYLOR", "DAVID ANDERSON", "SUSAN THOMAS",    "RICHARD JACKSON", "KAREN WHITE",
+    "JOSEPH HARRIS", "NANCY MARTIN",   "THOMAS GARCIA",  "LISA ROBINSON",   "CHARLES CLARK",   "BETTY LEWIS",
+    "DANIEL WALKER", "SANDRA HALL",    "PAUL ALLEN",     "DONNA YOUNG",     "MARK KING",       "CAROL WRIGHT",
 };
 const char* const kSubjects[] = {
-    "Modem settings for 2400 baud", "Looking for a used hard disk", "Re: the new file area",
-    "Meeting on Thursday",         "Game night",                   "Printer driver wanted",
-    "Help with batch files",       "Welcome to the board",         "For sale: 5.25 drives",
-    "Virus warning",               "Upload ratio question",        "Re: Re: door games",
+    "Modem settings for 2400 baud",
+    "Looking for a used hard disk",
+    "Re: the new file area",
+    "Meeting on Thursday",
+    "Game night",
+    "Printer driver wanted",
+    "Help with batch files",
+    "Welcome to the board",
+    "For sale: 5.25 drives",
+    "Virus warning",
+    "Upload ratio question",
+    "Re: Re: door games",
 };
-const char* const kWords[] = {"the", "board", "message", "caller", "file",  "upload", "modem", "night",
-                              "sysop", "door", "menu",    "reply",  "baud", "disk",   "batch", "area"};
+const char* const kWords[] = {"the",   "board", "message", "caller", "file", "upload", "modem", "night",
+                              "sysop", "door",  "menu",    "reply",  "baud", "disk",   "batch", "area"};
 
 struct Options {
   uint64_t seed = 1;
@@ -113,8 +121,7 @@ std::string header(const Options& options, const Message& m) {
 }
 
 std::string textRecord(const Options& options, const Message& m, int k) {
-  Random random(options.seed * 104729 + static_cast<uint64_t>(m.number) * 131 + static_cast<uint64_t>(k),
-                kSalt);
+  Random random(options.seed * 104729 + static_cast<uint64_t>(m.number) * 131 + static_cast<uint64_t>(k), kSalt);
   std::string record = "#" + std::to_string(m.number) + "/" + std::to_string(k) + ":";
   while (record.size() < kRecord) {
     record += ' ';
@@ -189,15 +196,24 @@ int main(int argc, char** argv) {
   for (int i = outArg + 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&] { return optionValue(argc, argv, i); };
-    if (arg == "--seed") options.seed = static_cast<uint64_t>(number(value(), "seed"));
-    else if (arg == "--nodes") options.nodes = number(value(), "node count");
-    else if (arg == "--total") options.total = number(value(), "total");
-    else if (arg == "--max") options.maxMessages = number(value(), "max");
-    else if (arg == "--random") options.randomCount = number(value(), "random count");
-    else if (arg == "--fill") options.fill = true;
-    else if (arg == "--today") options.today = dayArgument(value());
-    else if (!arg.empty() && arg[0] == '-') usage("unknown option " + arg);
-    else listed.push_back(arg);
+    if (arg == "--seed")
+      options.seed = static_cast<uint64_t>(number(value(), "seed"));
+    else if (arg == "--nodes")
+      options.nodes = number(value(), "node count");
+    else if (arg == "--total")
+      options.total = number(value(), "total");
+    else if (arg == "--max")
+      options.maxMessages = number(value(), "max");
+    else if (arg == "--random")
+      options.randomCount = number(value(), "random count");
+    else if (arg == "--fill")
+      options.fill = true;
+    else if (arg == "--today")
+      options.today = dayArgument(value());
+    else if (!arg.empty() && arg[0] == '-')
+      usage("unknown option " + arg);
+    else
+      listed.push_back(arg);
   }
   if (options.fill && options.total == 0) usage("--fill needs --total");
 

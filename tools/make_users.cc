@@ -56,12 +56,12 @@ namespace {
 constexpr size_t kRecord = 128;
 constexpr uint64_t kSalt = 0x7654321ULL;  // this generator's own random sequences
 
-const char* const kFirst[] = {"JOHN", "MARY", "ROBERT", "PATRICIA", "MICHAEL", "LINDA", "JAMES", "BARBARA",
-                              "DAVID", "SUSAN", "RICHARD", "KAREN", "JOSEPH", "NANCY", "THOMAS", "LISA"};
-const char* const kLast[] = {"SMITH", "JONES", "BROWN", "MILLER", "DAVIS", "WILSON", "MOORE", "TAYLOR",
-                             "ANDERSON", "THOMAS", "JACKSON", "WHITE", "HARRIS", "MARTIN", "GARCIA", "CLARK"};
-const char* const kCities[] = {"SPRINGFIELD, IL", "AUSTIN, TX", "DAYTON, OH", "FRESNO, CA", "SALEM, OR",
-                               "TAMPA, FL", "BANGOR, ME", "OMAHA, NE"};
+const char* const kFirst[] = {"JOHN",  "MARY",  "ROBERT",  "PATRICIA", "MICHAEL", "LINDA", "JAMES",  "BARBARA",
+                              "DAVID", "SUSAN", "RICHARD", "KAREN",    "JOSEPH",  "NANCY", "THOMAS", "LISA"};
+const char* const kLast[] = {"SMITH",    "JONES",  "BROWN",   "MILLER", "DAVIS",  "WILSON", "MOORE",  "TAYLOR",
+                             "ANDERSON", "THOMAS", "JACKSON", "WHITE",  "HARRIS", "MARTIN", "GARCIA", "CLARK"};
+const char* const kCities[] = {"SPRINGFIELD, IL", "AUSTIN, TX", "DAYTON, OH", "FRESNO, CA",
+                               "SALEM, OR",       "TAMPA, FL",  "BANGOR, ME", "OMAHA, NE"};
 
 struct Options {
   int slots = 100;
@@ -163,8 +163,8 @@ User parseUser(const std::string& text, const Options& options) {
   if (parts.size() > 1) user.level = number(parts[1], "level", -32768);
   user.date = storedDate(options.today);
   if (parts.size() > 2) {
-    user.date = parts[2].size() == 8 ? parts[2]
-                                     : storedDate(options.today - std::chrono::days{number(parts[2], "age")});
+    user.date =
+        parts[2].size() == 8 ? parts[2] : storedDate(options.today - std::chrono::days{number(parts[2], "age")});
   }
   if (parts.size() > 3) user.lastRead = number(parts[3], "last message read", -32768);
   return user;
@@ -203,13 +203,20 @@ int main(int argc, char** argv) {
   for (int i = outArg + 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&] { return optionValue(argc, argv, i); };
-    if (arg == "--slots") options.slots = number(value(), "slot count");
-    else if (arg == "--seed") options.seed = static_cast<uint64_t>(number(value(), "seed"));
-    else if (arg == "--random") options.randomCount = number(value(), "random count");
-    else if (arg == "--print-slots") options.printSlots = true;
-    else if (arg == "--today") options.today = dayArgument(value());
-    else if (arg.size() > 2 && arg.substr(0, 2) == "--") usage("unknown option " + arg);
-    else listed.push_back(arg);
+    if (arg == "--slots")
+      options.slots = number(value(), "slot count");
+    else if (arg == "--seed")
+      options.seed = static_cast<uint64_t>(number(value(), "seed"));
+    else if (arg == "--random")
+      options.randomCount = number(value(), "random count");
+    else if (arg == "--print-slots")
+      options.printSlots = true;
+    else if (arg == "--today")
+      options.today = dayArgument(value());
+    else if (arg.size() > 2 && arg.substr(0, 2) == "--")
+      usage("unknown option " + arg);
+    else
+      listed.push_back(arg);
   }
 
   std::vector<std::string> table(static_cast<size_t>(options.slots), std::string(kRecord, ' '));

@@ -88,8 +88,7 @@ int main(int argc, char** argv) {
   }
   auto platform = dos::makeRealPlatform();
   common::Console console;
-  common::consoleOpen(console, *platform,
-                      mode == "form" ? common::ScreenKind::fullScreen : common::ScreenKind::lines,
+  common::consoleOpen(console, *platform, mode == "form" ? common::ScreenKind::fullScreen : common::ScreenKind::lines,
                       mode == "form" ? 25 : 24);
   try {
     run(console);

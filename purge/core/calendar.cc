@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "purge/core/trap.h"
 #include "purge/core/options.h"
 #include "purge/core/output.h"
+#include "purge/core/trap.h"
 
 namespace purge {
 
@@ -56,9 +56,9 @@ void checkClock(RunState& state) {
   consoleLine(state, " ---  WARNING.... The System Clock Contains the Wrong Date      ---");
   consoleLine(state, " ---  TODAY IS NOT  " + today + ",  OLD MESSAGES or USERS won't be deleted  ---");
   consoleLine(state, "");
-  diagnoseWarning(state, state.command.fileSpec,
-                  "the system clock reads " + today + ", before " + std::string(kBuildDate) +
-                      "; nothing is purged for its age");
+  diagnoseWarning(
+      state, state.command.fileSpec,
+      "the system clock reads " + today + ", before " + std::string(kBuildDate) + "; nothing is purged for its age");
 }
 
 }  // namespace purge

@@ -15,16 +15,16 @@ TEST(CalendarTest, DaysBetween) {
   } cases[] = {
       {"03-04-1989", "01-15-1990", 317},
       {"12-31-1988", "01-01-1989", 1},
-      {"02-28-1988", "03-01-1988", 1},       // no 29 February
+      {"02-28-1988", "03-01-1988", 1},  // no 29 February
       {"03-04-1989", "03-04-1989", 0},
       {"03-04-1989", "03-03-1989", -1},
       {"11-01-2026", "12-12-2026", 41},
-      {"12-31-1999", "01-01-2000", 1},       // across the century
+      {"12-31-1999", "01-01-2000", 1},                // across the century
       {"01-01-1900", "12-12-2026", 126 * 365 + 345},  // far past 16 bits, no overflow
-      {"01-10-2026", "12-12-2026", 336},     // month 1 adds no month lengths
+      {"01-10-2026", "12-12-2026", 336},              // month 1 adds no month lengths
       {"12-01-2026", "12-12-2026", 11},
-      {"  -  -    ", "  -  -    ", 0},       // blank fields read as 0
-      {"13-01-2026", "12-31-2026", -1},      // month 13 counts the whole year
+      {"  -  -    ", "  -  -    ", 0},   // blank fields read as 0
+      {"13-01-2026", "12-31-2026", -1},  // month 13 counts the whole year
   };
   for (const Case& c : cases) EXPECT_EQ(daysBetween(c.from, c.to), c.days) << c.from << " -> " << c.to;
 }
@@ -66,8 +66,8 @@ TEST_P(CheckClockTest, WarnsOnlyForADateBeforeTheBuildDate) {
     EXPECT_EQ(state.settings.deleteDays, 0);
     EXPECT_EQ(fake.output,
               " ---  WARNING.... The System Clock Contains the Wrong Date      ---\r\n"
-              " ---  TODAY IS NOT  " + dateText(GetParam().today) +
-                  ",  OLD MESSAGES or USERS won't be deleted  ---\r\n\r\n");
+              " ---  TODAY IS NOT  " +
+                  dateText(GetParam().today) + ",  OLD MESSAGES or USERS won't be deleted  ---\r\n\r\n");
   } else {
     EXPECT_EQ(state.settings.deleteDays, 30);
     EXPECT_EQ(fake.output, "");

@@ -14,10 +14,10 @@ TEST(OptionsTest, KeywordIsAPlainSubstring) {
     bool present;
   } cases[] = {
       {"MSG:DELD30 K LOG", "K", true},
-      {"MSG:DELD30K", "K", true},          // no separator needed
-      {"MSG:BACKUP", "K", true},           // inside a word that is no option
+      {"MSG:DELD30K", "K", true},  // no separator needed
+      {"MSG:BACKUP", "K", true},   // inside a word that is no option
       {"MSG:DELD30 LOG", "K", false},
-      {"MSG:DELD30 log", "LOG", false},    // groups arrive in capitals; keywords match only so
+      {"MSG:DELD30 log", "LOG", false},  // groups arrive in capitals; keywords match only so
       {"USR:DELD90LOG", "LOG", true},
       {"", "MSG:", false},
   };
@@ -31,7 +31,7 @@ TEST(OptionsTest, KeywordValueReadsAFixedWidthByTheNumberRule) {
     size_t width;
     int value;
   } cases[] = {
-      {"MSG:DELD030 K", "DELD", kMessageDaysWidth, 30},   // "030 " read as 30
+      {"MSG:DELD030 K", "DELD", kMessageDaysWidth, 30},  // "030 " read as 30
       {"MSG:DELD30 K", "DELD", kMessageDaysWidth, 30},
       {"MSG:DELD1000", "DELD", kMessageDaysWidth, 1000},  // four characters for messages
       {"USR:DELD1000", "DELD", kUserDaysWidth, 100},      // three for users

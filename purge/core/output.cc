@@ -4,8 +4,8 @@
 
 #include "common/console.h"
 #include "platform/files.h"
-#include "purge/core/trap.h"
 #include "purge/core/options.h"
+#include "purge/core/trap.h"
 
 namespace purge {
 
@@ -67,13 +67,18 @@ void noteInterrupt(RunState& state, PurgedFileState fileState) {
   const std::string& name = state.command.fileSpec;
   std::string line;
   switch (fileState) {
-    case PurgedFileState::untouched: line = "-- Run interrupted:  " + name + "  left as it was --"; break;
+    case PurgedFileState::untouched:
+      line = "-- Run interrupted:  " + name + "  left as it was --";
+      break;
     case PurgedFileState::changing:
       line = "-- Run interrupted:  " + name + "  was being changed in place and may be part-packed --";
       break;
-    case PurgedFileState::purged: line = "-- Run interrupted:  " + name + "  was purged before it --"; break;
+    case PurgedFileState::purged:
+      line = "-- Run interrupted:  " + name + "  was purged before it --";
+      break;
   }
-  guarded(DriverTrap{state}, DriverTrap::output, [&] { state.platform->setInterruptNote(state.output.logFile.handle, line); });
+  guarded(DriverTrap{state}, DriverTrap::output,
+          [&] { state.platform->setInterruptNote(state.output.logFile.handle, line); });
 }
 
 std::string logTimeStamp(const dos::DateTime& now) {
@@ -81,9 +86,8 @@ std::string logTimeStamp(const dos::DateTime& now) {
   // stays the day the run started.
   int seconds = now.hour * 3600 + now.minute * 60 + now.second + (now.hundredths >= 50 ? 1 : 0);
   seconds %= 24 * 3600;
-  return twoDigits(seconds / 3600) + ":" + twoDigits(seconds / 60 % 60) + ":" + twoDigits(seconds % 60) +
-         " ON " + twoDigits(now.month) + "-" + twoDigits(now.day) + "-" +
-         std::to_string(now.year);
+  return twoDigits(seconds / 3600) + ":" + twoDigits(seconds / 60 % 60) + ":" + twoDigits(seconds % 60) + " ON " +
+         twoDigits(now.month) + "-" + twoDigits(now.day) + "-" + std::to_string(now.year);
 }
 
 void openLog(RunState& state) {

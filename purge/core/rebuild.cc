@@ -4,9 +4,9 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "platform/files.h"
-#include "purge/core/trap.h"
 #include "purge/core/options.h"
 #include "purge/core/output.h"
+#include "purge/core/trap.h"
 
 namespace purge {
 
@@ -67,7 +67,8 @@ void prepareRebuild(RunState& state, std::string_view dosSpec, int64_t firstMess
   const std::string_view shownName = givenName.empty() ? dosSpec : givenName;
   state.files.newFileError = 0;
   state.files.newFileCreated = false;
-  if (!guarded(DriverTrap{state}, DriverTrap::output, [&] { state.files.fileBase = rebuildBase(givenName, dosSpec); })) return;
+  if (!guarded(DriverTrap{state}, DriverTrap::output, [&] { state.files.fileBase = rebuildBase(givenName, dosSpec); }))
+    return;
   if (rebuildNamesItself(dosSpec, state.files.fileBase)) {
     // Its backup or new file would be the file itself: deleting the backup or
     // creating the new file would destroy what is being purged.
@@ -147,9 +148,9 @@ void buildNewFile(RunState& state, int64_t firstMessageRecord) {
   guarded(SilentTrap{state}, SilentTrap::passedOver, [&] {
     const unsigned links = state.platform->linkCount(purged.handle);
     if (links > 1)
-      common::reportWarning(*state.platform, "bx-sweep", state.platform->hostName(purged.dosSpec),
-                            "has " + std::to_string(links) +
-                                " hard links; the others keep the data as it was before this purge");
+      common::reportWarning(
+          *state.platform, "bx-sweep", state.platform->hostName(purged.dosSpec),
+          "has " + std::to_string(links) + " hard links; the others keep the data as it was before this purge");
   });
   std::string progress = messages ? "Bldg new MSG file" : "Bldg new USER file";
   consoleText(state, progress + backStep(state, progress.size()));
@@ -187,10 +188,10 @@ int replaceWithNew(RunState& state, dos::RecordFile& purged, std::string_view do
   // names are on the disk before the backup goes: a power cut at any point
   // leaves the data whole under one of the names.
   const bool done =
-      run([&] { state.platform->sync(state.files.newFile.handle); }) &&
-         run([&] { dos::closeRecordFile(purged); }) && run([&] { dos::closeRecordFile(state.files.newFile); }) &&
-         run([&] { state.platform->rename(dosSpec, backup); }) &&
-         run([&] { state.platform->rename(newName, dosSpec); }) && run(syncFolders) &&
+      run([&] { state.platform->sync(state.files.newFile.handle); }) && run([&] { dos::closeRecordFile(purged); }) &&
+      run([&] { dos::closeRecordFile(state.files.newFile); }) &&
+      run([&] { state.platform->rename(dosSpec, backup); }) && run([&] { state.platform->rename(newName, dosSpec); }) &&
+      run(syncFolders) &&
       (!hasKeyword(state.command.group1, "K") || (run([&] { state.platform->remove(backup); }) && run(syncFolders)));
   return done ? 0 : error;
 }

@@ -23,8 +23,10 @@ TEST(RebuildTest, FileBase) {
 }
 
 TEST(RebuildTest, BackupOrNewNameThatIsTheFileItself) {
-  for (const char* dosSpec : {"MSGS.OLD", "msgs.old", "C:\\BBS\\MSGS.New", "X.NEW"}) EXPECT_TRUE(rebuildNamesItself(dosSpec)) << dosSpec;
-  for (const char* dosSpec : {"MSGS", "MSGS.DAT", "MSGS.OLDER", "C:\\BBS.OLD\\MSGS"}) EXPECT_FALSE(rebuildNamesItself(dosSpec)) << dosSpec;
+  for (const char* dosSpec : {"MSGS.OLD", "msgs.old", "C:\\BBS\\MSGS.New", "X.NEW"})
+    EXPECT_TRUE(rebuildNamesItself(dosSpec)) << dosSpec;
+  for (const char* dosSpec : {"MSGS", "MSGS.DAT", "MSGS.OLDER", "C:\\BBS.OLD\\MSGS"})
+    EXPECT_FALSE(rebuildNamesItself(dosSpec)) << dosSpec;
 }
 
 TEST(RebuildTest, SpaceNeededIsTheWholeRecordsPlusOne) {
@@ -109,8 +111,9 @@ TEST_F(PrepareRebuildTest, ShortOfRoomWithNoAborts) {
   prepare("MSG:NO", "C:\\BBS\\MSGS.DAT", messages.firstMessageRecord());
   EXPECT_TRUE(state.settings.abortPurge);
   EXPECT_FALSE(state.settings.packInPlace);
-  EXPECT_EQ(fake.output,
-            "ABORTING PURGE ...  12800 Bytes free disk space are required to create the file  C:\\BBS\\MSGS.NEW\r\n\r\n");
+  EXPECT_EQ(
+      fake.output,
+      "ABORTING PURGE ...  12800 Bytes free disk space are required to create the file  C:\\BBS\\MSGS.NEW\r\n\r\n");
   EXPECT_FALSE(hasFile("C:\\BBS\\MSGS.OLD"));  // deleted before the space was known
 }
 
@@ -203,7 +206,7 @@ TEST_F(ReplaceWithNewTest, StopsAtAFailedRenameSoTheOnlyCopyIsNeverDeleted) {
 TEST_F(ReplaceWithNewTest, SettlingAFailedExchangePutsTheBackupBackUnderAFreeName) {
   struct Case {
     const char* what;
-    int failingRename;    // 0: only the backup's deletion fails
+    int failingRename;  // 0: only the backup's deletion fails
     bool exchanged;
     const char* inPlace;  // what MSGS holds afterwards
   } cases[] = {

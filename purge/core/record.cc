@@ -12,9 +12,7 @@ std::string_view fieldText(std::string_view record, Field field) {
   return record.substr(field.offset, field.width);
 }
 
-int16_t readCountField(std::string_view record, Field field) {
-  return readNumberField(fieldText(record, field));
-}
+int16_t readCountField(std::string_view record, Field field) { return readNumberField(fieldText(record, field)); }
 
 ControlCounts readControlCounts(std::string_view record) {
   ControlCounts counts;

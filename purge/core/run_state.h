@@ -23,15 +23,15 @@ namespace purge {
 inline constexpr std::string_view kBuildDate = "03-04-1989";
 inline constexpr std::string_view kBanner = "                 BX-SWEEP   v3.1";
 inline constexpr std::string_view kProgramName = "bx-sweep";  // in lines on standard error
-inline constexpr size_t kMaxCommands = 75;       // Commands one control file can hold
-inline constexpr size_t kMaxControlLine = 255;   // characters of one control-file line
+inline constexpr size_t kMaxCommands = 75;                    // Commands one control file can hold
+inline constexpr size_t kMaxControlLine = 255;                // characters of one control-file line
 
 // One purge command split into its pieces; all in capitals.
 struct Command {
   std::string fileSpec;  // before the first "/", blanks at both ends removed
   std::string group1;    // command word and keyword options
   std::string group2;
-  std::string group3;    // everything after the third "/"
+  std::string group3;  // everything after the third "/"
 };
 
 // One line of the run's Command list.
@@ -58,8 +58,8 @@ struct Output {
   bool remote = false;         // option REMOTE: every character through the console device
   std::string lineEnd = "\r";  // "\r\n" in remote output
   bool logOpen = false;
-  dos::TextWriter logFile;     // "b-sweep.log", appending
-  bool inErrorTrap = false;    // the trap is reporting; failures of its own output pass
+  dos::TextWriter logFile;   // "b-sweep.log", appending
+  bool inErrorTrap = false;  // the trap is reporting; failures of its own output pass
 };
 
 // What the run has come to so far.

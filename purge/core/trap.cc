@@ -14,14 +14,18 @@ std::string trapMessage(const RunState& state, int errorNumber, DriverTrap::Loca
     return "The file  " + state.files.messages.name + "  not found";
   if (location == DriverTrap::openUsers && hasKeyword(command.group1, "USR:"))
     return "The file  " + state.files.users.name + "  not found";
-  if (location == DriverTrap::openControl)
-    return "BX-SWEEP CONTROL file  " + command.fileSpec + "  not found";
+  if (location == DriverTrap::openControl) return "BX-SWEEP CONTROL file  " + command.fileSpec + "  not found";
   switch (errorNumber) {
-    case dos::kTooManyFiles: return "-- DOS Diskette directory full --";
-    case dos::kPermissionDenied: return "-- DOS Diskette is write protected --";
-    case dos::kDiskNotReady: return "-- Drive door is open or is missing a diskette --";
-    case dos::kDiskMediaError: return "-- DOS Diskette is not formatted --";
-    default: break;
+    case dos::kTooManyFiles:
+      return "-- DOS Diskette directory full --";
+    case dos::kPermissionDenied:
+      return "-- DOS Diskette is write protected --";
+    case dos::kDiskNotReady:
+      return "-- Drive door is open or is missing a diskette --";
+    case dos::kDiskMediaError:
+      return "-- DOS Diskette is not formatted --";
+    default:
+      break;
   }
   return "-- Unexspected error" + common::formatInteger(errorNumber) + " acurred in line" +
          common::formatInteger(static_cast<int>(location));
@@ -37,10 +41,14 @@ std::string hostPathOf(RunState& state, const std::string& dosSpec) {
 std::string fileOfLocation(const RunState& state, DriverTrap::Location location) {
   switch (location) {
     case DriverTrap::openControl:
-    case DriverTrap::readControl: return state.command.fileSpec;
-    case DriverTrap::openMessages: return state.files.messages.name;
-    case DriverTrap::openUsers: return state.files.users.name;
-    default: return state.command.fileSpec;
+    case DriverTrap::readControl:
+      return state.command.fileSpec;
+    case DriverTrap::openMessages:
+      return state.files.messages.name;
+    case DriverTrap::openUsers:
+      return state.files.users.name;
+    default:
+      return state.command.fileSpec;
   }
 }
 

@@ -90,7 +90,7 @@ void report(SilentTrap trap, SilentTrap::Location where, int errorNumber, const 
 struct Guarded {
   std::optional<dos::DosError> failure;  // what stopped it; none when it completed
 
-  operator bool() const { return !failure; }  // true when it completed
+  operator bool() const { return !failure; }                   // true when it completed
   int error() const { return failure ? failure->number : 0; }  // its DOS error number; 0 when completed
 };
 

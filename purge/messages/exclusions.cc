@@ -6,12 +6,12 @@
 #include "common/text.h"
 #include "platform/dos_error.h"
 #include "platform/files.h"
-#include "purge/messages/message_file.h"
-#include "purge/messages/message_purge.h"
-#include "purge/core/trap.h"
 #include "purge/core/options.h"
 #include "purge/core/output.h"
 #include "purge/core/run_state.h"
+#include "purge/core/trap.h"
+#include "purge/messages/message_file.h"
+#include "purge/messages/message_purge.h"
 
 namespace purge {
 
@@ -80,10 +80,10 @@ struct FileClause {
   bool names;
 };
 
-constexpr FileClause kNamesFile{"F$", '$', MessageTrap::namesFileText, MessageTrap::namesFileOpen,
-                                MessageTrap::namesFileRead, true};
-constexpr FileClause kNumbersFile{"F#", '#', MessageTrap::numbersFileText, MessageTrap::numbersFileOpen,
-                                  MessageTrap::numbersFileRead, false};
+constexpr FileClause kNamesFile{
+    "F$", '$', MessageTrap::namesFileText, MessageTrap::namesFileOpen, MessageTrap::namesFileRead, true};
+constexpr FileClause kNumbersFile{
+    "F#", '#', MessageTrap::numbersFileText, MessageTrap::numbersFileOpen, MessageTrap::numbersFileRead, false};
 
 void fileClause(RunState& state, std::string_view group2, const FileClause& clause) {
   ExclusionLists& lists = state.exclusions;
@@ -169,7 +169,8 @@ void numbersListClause(RunState& state, std::string_view group2) {
   size_t refused = 0;
   for (std::string_view piece : splitAtSemicolons(text)) {
     int16_t number = 0;
-    if (!guarded(MessageTrap{state}, MessageTrap::numbersListStore, [&] { number = common::readInteger(piece); })) continue;
+    if (!guarded(MessageTrap{state}, MessageTrap::numbersListStore, [&] { number = common::readInteger(piece); }))
+      continue;
     if (number > 0) addNumber(state, number, refused);
   }
   reportRefused(state, refused, false);

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos_error.h"
+#include "purge/core/run_state.h"
 #include "purge/messages/message_purge.h"
 #include "purge/messages/sweep_fixture.h"
-#include "purge/core/run_state.h"
 
 namespace purge {
 namespace {
@@ -73,7 +73,7 @@ TEST(IsExcludedTest, ByNumberAndByName) {
       {12, "A", "B", 'x', false, true, false},
       {13, "SMITH", "B", 'x', false, false, true},
       {13, "A", "SMITH", 'x', false, false, true},
-      {13, "Smith", "smith", 'x', false, false, false},       // exact, capitals only
+      {13, "Smith", "smith", 'x', false, false, false},             // exact, capitals only
       {13, "A", "THE VERY LONG NAME OF", 'x', false, false, true},  // first 21 of the entry
       {13, "A NAME OF THIRTY-TWO CHARACTERS", "B", 'x', false, false, false},
       {13, "SMITH", "B", '!', true, false, true},
@@ -98,16 +98,16 @@ TEST_F(ExclusionsTest, NamesListIsShownAndProtectsSenderAndAddressee) {
   addMessageFrom("Joe Smith", "BOB", "10-01-26");
   Lines lines = sweep("DELD30", "EL$joe smith;mary jones$");
   EXPECT_EQ(head(lines, 9), (Lines{
-                                                          "Msgs To: / From:",
-                                                          listedName("JOE SMITH"),
-                                                          listedName("MARY JONES"),
-                                                          kNamesExcluded,
-                                                          "",
-                                                          "Bldg new MSG file\rMsg #    1 Copied...",
-                                                          "Msg #    2 Copied...",
-                                                          "Msg #    3          Purged...   msg is over 30 days old",
-                                                          "Msg #    4          Purged...   msg is over 30 days old",
-                                                      }));
+                                "Msgs To: / From:",
+                                listedName("JOE SMITH"),
+                                listedName("MARY JONES"),
+                                kNamesExcluded,
+                                "",
+                                "Bldg new MSG file\rMsg #    1 Copied...",
+                                "Msg #    2 Copied...",
+                                "Msg #    3          Purged...   msg is over 30 days old",
+                                "Msg #    4          Purged...   msg is over 30 days old",
+                            }));
 }
 
 TEST_F(ExclusionsTest, ListInTwoCommandsIsLoadedOnceAndProtectsInBoth) {
@@ -139,10 +139,9 @@ TEST_F(ExclusionsTest, NumbersListTakesOnlyNumbersAboveZero) {
   messages.addMessage(2, "10-01-26", 7);
   messages.addMessage(2, "10-01-26", 12);
   Lines lines = sweep("DELD30", "EL#5;;0;x7;12#");
-  EXPECT_EQ(head(lines, 8),
-            (Lines{"Msg number(s)", listedNumber(" 5"), listedNumber(" 12"), kNumbersExcluded, "",
-                   "Bldg new MSG file\rMsg #    5 Copied...",
-                   "Msg #    7          Purged...   msg is over 30 days old", "Msg #   12 Copied..."}));
+  EXPECT_EQ(head(lines, 8), (Lines{"Msg number(s)", listedNumber(" 5"), listedNumber(" 12"), kNumbersExcluded, "",
+                                   "Bldg new MSG file\rMsg #    5 Copied...",
+                                   "Msg #    7          Purged...   msg is over 30 days old", "Msg #   12 Copied..."}));
 }
 
 TEST_F(ExclusionsTest, NumbersFileAddsEveryLineAndListsTheWholeRun) {
@@ -153,9 +152,8 @@ TEST_F(ExclusionsTest, NumbersFileAddsEveryLineAndListsTheWholeRun) {
   // The file clause runs before the list clause.
   EXPECT_EQ(head(lines, 14),
             (Lines{"Reading NUMS.TXT...Complete", "", "Msg number(s) from file NUMS.TXT", listedNumber(" 5"),
-                   listedNumber(" 0"), listedNumber(" 12"), kNumbersExcluded, "", "Msg number(s)",
-                   listedNumber(" 6"), kNumbersExcluded, "", "Bldg new MSG file\rMsg #    5 Copied...",
-                   "Msg #    6 Copied..."}));
+                   listedNumber(" 0"), listedNumber(" 12"), kNumbersExcluded, "", "Msg number(s)", listedNumber(" 6"),
+                   kNumbersExcluded, "", "Bldg new MSG file\rMsg #    5 Copied...", "Msg #    6 Copied..."}));
 }
 
 TEST_F(ExclusionsTest, NamesFileListingShowsEveryNameOfTheRun) {
@@ -165,8 +163,8 @@ TEST_F(ExclusionsTest, NamesFileListingShowsEveryNameOfTheRun) {
   Lines lines = sweepAll({"MSGS /MSG:REMOTE/EL$BOB$", "MSGS /MSG:REMOTE/EF$NAMES.TXT$",
                           "MSGS /MSG:REMOTE/EF$EMPTY.TXT$", "MSGS /MSG:REMOTE/EF$EMPTY.TXT$"});
   EXPECT_EQ(from(lines, "Reading NAMES.TXT", 7),
-            (Lines{"Reading NAMES.TXT...Complete", "", "Msgs  (to: / from:)  in the file: NAMES.TXT",
-                   listedName("BOB"), listedName("MARY JONES"), listedName(""), kNamesExcluded}));
+            (Lines{"Reading NAMES.TXT...Complete", "", "Msgs  (to: / from:)  in the file: NAMES.TXT", listedName("BOB"),
+                   listedName("MARY JONES"), listedName(""), kNamesExcluded}));
   // An empty file is read again by every Command that names it.
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Reading EMPTY.TXT...    NO NAMES IN FILE"), 2);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Reading NAMES.TXT...Complete"), 1);
@@ -225,8 +223,8 @@ TEST_F(ExclusionsTest, ClauseErrors) {
     expected.insert(expected.end(), c.report.begin(), c.report.end());
     EXPECT_EQ(head(lines, 5), expected);
     // No age purge, no "Msg number(s)" listing: message 4 is only kept.
-    EXPECT_EQ(from(lines, "Bldg new", 3), (Lines{"Bldg new MSG file\rMsg #    1 Copied...", "Msg #    2 Copied...",
-                                                  "Msg #    4 Copied..."}));
+    EXPECT_EQ(from(lines, "Bldg new", 3),
+              (Lines{"Bldg new MSG file\rMsg #    1 Copied...", "Msg #    2 Copied...", "Msg #    4 Copied..."}));
     EXPECT_FALSE(contains(lines, "Msg number(s)"));
     EXPECT_TRUE(logged(c.report[0]));
     EXPECT_FALSE(logged(c.report[1]));
@@ -237,10 +235,9 @@ TEST_F(ExclusionsTest, NumbersListWithoutItsClosingSign) {
   messages.addMessage(2, "10-01-26", 12);
   Lines lines = sweep("DELD30", "EL$BOB$ EL#12;13");
   EXPECT_EQ(head(lines, 10),
-            (Lines{"Msgs To: / From:", listedName("BOB"), kNamesExcluded, "", "",
-                   " -- Error 5 acurred in line  9400", "EXCLUSION & OLD MAIL COMMANDS have been disabled.",
-                   " -- Trailing number sign (#) missing in", " --  the Msg Number Exclusion Command",
-                   "Bldg new MSG file\rMsg #   12 Copied..."}));
+            (Lines{"Msgs To: / From:", listedName("BOB"), kNamesExcluded, "", "", " -- Error 5 acurred in line  9400",
+                   "EXCLUSION & OLD MAIL COMMANDS have been disabled.", " -- Trailing number sign (#) missing in",
+                   " --  the Msg Number Exclusion Command", "Bldg new MSG file\rMsg #   12 Copied..."}));
 }
 
 TEST_F(ExclusionsTest, EntriesLoadedBeforeABadClauseStillProtect) {
@@ -250,8 +247,7 @@ TEST_F(ExclusionsTest, EntriesLoadedBeforeABadClauseStillProtect) {
   Lines lines = sweepAll({"MSGS /MSG:REMOTE/EF$NAMES.TXT$ EF#NONE#", "MSGS /MSG:DELD30 REMOTE/EL#5#"});
   Lines second = afterBanner(lines, 2);
   EXPECT_EQ(head(second, 7),
-            (Lines{"Msg number(s)", listedNumber(" 5"), kNumbersExcluded, "",
-                   "Bldg new MSG file\rMsg #    1 Copied...",
+            (Lines{"Msg number(s)", listedNumber(" 5"), kNumbersExcluded, "", "Bldg new MSG file\rMsg #    1 Copied...",
                    "Msg #    2          Purged...   msg is over 30 days old", kWipe}));
 }
 
@@ -262,12 +258,11 @@ TEST_F(ExclusionsTest, LongNameIsReportedAndReadingGoesOn) {
   Lines lines = sweep("DELD30 LOG", "EF$NAMES.TXT$");
   // The entry of 40 characters stays unpadded; its first 21 characters
   // still match an addressee.
-  EXPECT_EQ(head(lines, 11),
-            (Lines{"Reading NAMES.TXT...", " -- Error 5 acurred in line  9115",
-                   " --  Unrecoverable error  5 acurred on line 9115 in the BSWEEP subprogram", "Complete", "",
-                   "Msgs  (to: / from:)  in the file: NAMES.TXT",
-                   std::string(9, ' ') + "THE VERY LONG NAME OF FORTY CHARACTERS !", listedName("BOB"),
-                   kNamesExcluded, "", "Bldg new MSG file\rMsg #    1 Copied..."}));
+  EXPECT_EQ(head(lines, 11), (Lines{"Reading NAMES.TXT...", " -- Error 5 acurred in line  9115",
+                                    " --  Unrecoverable error  5 acurred on line 9115 in the BSWEEP subprogram",
+                                    "Complete", "", "Msgs  (to: / from:)  in the file: NAMES.TXT",
+                                    std::string(9, ' ') + "THE VERY LONG NAME OF FORTY CHARACTERS !", listedName("BOB"),
+                                    kNamesExcluded, "", "Bldg new MSG file\rMsg #    1 Copied..."}));
   EXPECT_TRUE(contains(lines, "Msg #    2 Copied..."));
   EXPECT_TRUE(logged(" -- Error 5 acurred in line  9115"));
 }
@@ -290,8 +285,8 @@ TEST_F(ExclusionsTest, FullListsKeepTheirEntries) {
   for (int i = 1; i <= 1001; ++i) numbers.push_back(std::to_string(i));
   addTextFile("NAMES.TXT", names);
   addTextFile("NUMS.TXT", numbers);
-  Lines lines = sweepAll({"MSGS /MSG:REMOTE LOG/EF$NAMES.TXT$ EF#NUMS.TXT#",
-                          "MSGS /MSG:REMOTE/EL$A;B;C;D$ EL#2000;2001#"});
+  Lines lines =
+      sweepAll({"MSGS /MSG:REMOTE LOG/EF$NAMES.TXT$ EF#NUMS.TXT#", "MSGS /MSG:REMOTE/EL$A;B;C;D$ EL#2000;2001#"});
   EXPECT_EQ(std::count(lines.begin(), lines.end(), " -- Exclusion list full: 2 number(s) not added"), 2);
   EXPECT_TRUE(contains(lines, " -- Exclusion list full: 2 name(s) not added"));
   EXPECT_TRUE(logged(" -- Exclusion list full: 2 number(s) not added"));

@@ -57,7 +57,7 @@ struct Sweep {
 };
 
 Sweep sweep(const std::string& original, const std::string& group1, bool staleBackup,
-          const std::function<void(dos::FakePlatform&)>& arm) {
+            const std::function<void(dos::FakePlatform&)>& arm) {
   Sweep run;
   run.fake.clock = dos::DateTime{2026, 12, 12, 10, 0, 0, 0};
   run.fake.files[key("MSGS")] = original;
@@ -102,8 +102,8 @@ TEST(MessagePurgeFaults, CopyModeKeepsTheFileWholeWhateverFails) {
       for (int n = 1; n <= callsOf(clean.fake, kind); ++n) {
         for (int error : {dos::kDiskFull, dos::kPermissionDenied}) {
           SCOPED_TRACE(std::string(callName(kind)) + " " + std::to_string(n) + " fails with " + std::to_string(error));
-          const Sweep run = sweep(original, s.group1, s.staleBackup,
-                                [&](dos::FakePlatform& p) { failCall(p, kind, n, error); });
+          const Sweep run =
+              sweep(original, s.group1, s.staleBackup, [&](dos::FakePlatform& p) { failCall(p, kind, n, error); });
           const auto& files = run.fake.files;
           auto holds = [&](const char* name, const std::string& bytes) {
             return files.count(key(name)) == 1 && files.at(key(name)) == bytes;
@@ -277,30 +277,30 @@ TEST(MessagePurgeFaults, PackInPlaceKeepsEveryMessageWholeWhereverItStops) {
                        std::string(c.what).find("too little") == std::string::npos;
     int mostCopies = 0;
     for (FakeCall kind : {FakeCall::write, FakeCall::read})
-    for (int n = 1; n <= callsOf(clean.fake, kind); ++n) {
-      SCOPED_TRACE(std::string(callName(kind)) + " " + std::to_string(n) + " fails");
-      const Sweep run = sweep(original, "PIP", false,
-                              [&](dos::FakePlatform& p) { failCall(p, kind, n, dos::kDiskMediaError); });
-      const std::string& file = run.fake.files.at(key("MSGS"));
-      if (run.completed) {
-        // Only a staged copy's write can fail without ending the pass.
-        EXPECT_EQ(file, expected);
-        EXPECT_EQ(run.fake.diagnostics.size(), 1u);
-        continue;
+      for (int n = 1; n <= callsOf(clean.fake, kind); ++n) {
+        SCOPED_TRACE(std::string(callName(kind)) + " " + std::to_string(n) + " fails");
+        const Sweep run =
+            sweep(original, "PIP", false, [&](dos::FakePlatform& p) { failCall(p, kind, n, dos::kDiskMediaError); });
+        const std::string& file = run.fake.files.at(key("MSGS"));
+        if (run.completed) {
+          // Only a staged copy's write can fail without ending the pass.
+          EXPECT_EQ(file, expected);
+          EXPECT_EQ(run.fake.diagnostics.size(), 1u);
+          continue;
+        }
+        EXPECT_EQ(file.size(), original.size());
+        int broken = 0;
+        for (size_t i : c.kept) {
+          const int copies = copiesInArea(file, c.file.messageBytes(i));
+          broken += copies == 0 ? 1 : 0;
+          mostCopies = std::max(mostCopies, copies);
+        }
+        if (roomy) {
+          EXPECT_EQ(broken, 0) << "every kept message stands whole in the area";
+        } else {
+          EXPECT_LE(broken, 1) << "only the message moving without a copy may be broken";
+        }
       }
-      EXPECT_EQ(file.size(), original.size());
-      int broken = 0;
-      for (size_t i : c.kept) {
-        const int copies = copiesInArea(file, c.file.messageBytes(i));
-        broken += copies == 0 ? 1 : 0;
-        mostCopies = std::max(mostCopies, copies);
-      }
-      if (roomy) {
-        EXPECT_EQ(broken, 0) << "every kept message stands whole in the area";
-      } else {
-        EXPECT_LE(broken, 1) << "only the message moving without a copy may be broken";
-      }
-    }
     EXPECT_LE(mostCopies, 2);
   }
 }
@@ -312,8 +312,8 @@ TEST(MessagePurgeFaults, FreeRecordsThatCannotBeWrittenAreDoneWithout) {
   const std::string original = c.file.bytes();
   const Sweep clean = sweep(original, "PIP", false, [](dos::FakePlatform&) {});
   // The first write of the pass is the staged copy of the first batch.
-  const Sweep run = sweep(original, "PIP", false,
-                          [&](dos::FakePlatform& p) { failCall(p, FakeCall::write, 1, dos::kDiskFull); });
+  const Sweep run =
+      sweep(original, "PIP", false, [&](dos::FakePlatform& p) { failCall(p, FakeCall::write, 1, dos::kDiskFull); });
   EXPECT_TRUE(run.completed);
   EXPECT_EQ(run.fake.output, clean.fake.output);
   EXPECT_EQ(run.fake.files.at(key("MSGS")), clean.fake.files.at(key("MSGS")));

@@ -8,14 +8,14 @@
 #include "common/numbers.h"
 #include "platform/files.h"
 #include "purge/core/calendar.h"
-#include "purge/messages/exclusions.h"
-#include "purge/messages/name_checks.h"
-#include "purge/messages/node_reinit.h"
-#include "purge/core/trap.h"
-#include "purge/messages/scan.h"
 #include "purge/core/options.h"
 #include "purge/core/output.h"
 #include "purge/core/rebuild.h"
+#include "purge/core/trap.h"
+#include "purge/messages/exclusions.h"
+#include "purge/messages/name_checks.h"
+#include "purge/messages/node_reinit.h"
+#include "purge/messages/scan.h"
 
 namespace purge {
 
@@ -64,8 +64,8 @@ bool readInput(RunState& state, MessagePurge& purge, int64_t number, std::string
 }
 
 std::string_view slotBytes(const MessagePurge& purge, int slot) {
-  return std::string_view(purge.copyBuffer).substr(static_cast<size_t>(slot - 1) * kMessageRecordBytes,
-                                                   kMessageRecordBytes);
+  return std::string_view(purge.copyBuffer)
+      .substr(static_cast<size_t>(slot - 1) * kMessageRecordBytes, kMessageRecordBytes);
 }
 
 const std::string& blankRecord() {
@@ -102,13 +102,15 @@ const std::string& blankRecord() {
 template <class Record>
 bool writeRun(RunState& state, MessagePurge& purge, int64_t first, int64_t count, Record&& record) {
   for (int64_t k = 0; k < count; ++k) {
-    if (!passStep(state, purge, [&] { dos::writeRecord(state.files.messages.file, first + k, record(k)); })) return false;
+    if (!passStep(state, purge, [&] { dos::writeRecord(state.files.messages.file, first + k, record(k)); }))
+      return false;
   }
   return passStep(state, purge, [&] { state.platform->flush(state.files.messages.file.handle); });
 }
 
 bool writeBlanks(RunState& state, MessagePurge& purge, int64_t from, int64_t to) {
-  return from >= to || writeRun(state, purge, from, to - from, [](int64_t) -> std::string_view { return blankRecord(); });
+  return from >= to ||
+         writeRun(state, purge, from, to - from, [](int64_t) -> std::string_view { return blankRecord(); });
 }
 
 bool writeOne(RunState& state, MessagePurge& purge, int64_t number, std::string_view bytes) {
@@ -147,8 +149,8 @@ bool writeStaged(RunState& state, MessagePurge& purge, int64_t k, std::string_vi
     const int64_t count = static_cast<int64_t>(purge.stagedOriginals.size() / kMessageRecordBytes);
     for (int64_t r = 0; r < count; ++r)
       dos::writeRecord(state.files.messages.file, purge.stageStart + r,
-                       std::string_view(purge.stagedOriginals).substr(static_cast<size_t>(r) * kMessageRecordBytes,
-                                                                      kMessageRecordBytes));
+                       std::string_view(purge.stagedOriginals)
+                           .substr(static_cast<size_t>(r) * kMessageRecordBytes, kMessageRecordBytes));
     state.platform->flush(state.files.messages.file.handle);
   });
   purge.stagedOriginals.clear();
@@ -204,8 +206,8 @@ bool prepareStream(RunState& state, MessagePurge& purge, const std::string& head
       piece += record;
     }
     for (int64_t j = 0; j < n; ++j) {
-      const std::string_view bytes = std::string_view(piece).substr(static_cast<size_t>(j) * kMessageRecordBytes,
-                                                                    kMessageRecordBytes);
+      const std::string_view bytes =
+          std::string_view(piece).substr(static_cast<size_t>(j) * kMessageRecordBytes, kMessageRecordBytes);
       if (!writeStaged(state, purge, k + j, bytes, j == n - 1)) return true;
     }
   }
@@ -224,7 +226,8 @@ bool moveStreamedPiece(RunState& state, MessagePurge& purge, const MessagePurge:
   const int64_t shift = piece.source - dest;
   const bool holdsHeader = purge.streamHoldsHeader && piece.source == piece.header;
   auto record = [&](int64_t k) -> std::string_view {
-    return holdsHeader && k == 0 ? std::string_view(blankRecord()) : slotBytes(purge, piece.firstSlot + static_cast<int>(k));
+    return holdsHeader && k == 0 ? std::string_view(blankRecord())
+                                 : slotBytes(purge, piece.firstSlot + static_cast<int>(k));
   };
   const int64_t step = purge.streamStaged || shift <= 0 || shift >= piece.slots ? piece.slots : shift;
   for (int64_t done = 0; done < piece.slots; done += step) {
@@ -419,9 +422,7 @@ bool keepDecision(RunState& state, MessagePurge& purge, const std::string& heade
 }
 
 // The message file as the rebuild's exchange and reports need it.
-RebuiltFile messagesRebuilt(RunState& state) {
-  return {state.files.messages, "messages", false};
-}
+RebuiltFile messagesRebuilt(RunState& state) { return {state.files.messages, "messages", false}; }
 
 void reportNotApplied(RunState& state, const std::string& line) {
   purge::reportNotApplied(state, MessageTrap{state}, MessageTrap::run, messagesRebuilt(state), line);
@@ -478,7 +479,8 @@ void purgePass(RunState& state, MessagePurge& purge) {
     // Free records that a staged copy may stand in: whole ones, up to the
     // records the file is laid out for.
     guarded(MessageTrap{state}, MessageTrap::run, [&] {
-      const int64_t wholeRecords = static_cast<int64_t>(dos::fileBytes(state.files.messages.file) / kMessageRecordBytes);
+      const int64_t wholeRecords =
+          static_cast<int64_t>(dos::fileBytes(state.files.messages.file) / kMessageRecordBytes);
       purge.stageRoom = std::max<int64_t>(0, std::min<int64_t>(wholeRecords, c.totalRecords) - areaEnd + 1);
     });
   }
@@ -534,7 +536,8 @@ void purgePass(RunState& state, MessagePurge& purge) {
   const std::string blanks(kMessageRecordBytes, ' ');
   const int64_t lastBlank = state.settings.packInPlace ? areaEnd - 1 : c.totalRecords;
   // Packing in place has blanked the records behind the last batch already.
-  const int64_t firstBlank = state.settings.packInPlace ? std::max(purge.outRecord, purge.blankedUpTo) : purge.outRecord;
+  const int64_t firstBlank =
+      state.settings.packInPlace ? std::max(purge.outRecord, purge.blankedUpTo) : purge.outRecord;
   for (int64_t r = firstBlank; r <= lastBlank; ++r) {
     if (!passStep(state, purge, [&] { dos::writeRecord(out, r, blanks); })) break;
   }
@@ -554,7 +557,8 @@ void purgePass(RunState& state, MessagePurge& purge) {
     reportPassFailure(state);
     return;
   }
-  if (!state.settings.packInPlace && !exchangeForNew(state, MessageTrap{state}, MessageTrap::run, messagesRebuilt(state)))
+  if (!state.settings.packInPlace &&
+      !exchangeForNew(state, MessageTrap{state}, MessageTrap::run, messagesRebuilt(state)))
     return;
   showSummary(state, purge);
 }
@@ -595,8 +599,8 @@ void purgeMessages(RunState& state) {
   state.settings.packInPlace = false;
   run([&] { purge.specialChar = keywordValue(group2, "CHR$(", 3); });
 
-  const std::string banner = "Purging  " + state.files.messages.name + "  with  B-SWEEP v3.1  compiled  " +
-                             std::string(kBuildDate);
+  const std::string banner =
+      "Purging  " + state.files.messages.name + "  with  B-SWEEP v3.1  compiled  " + std::string(kBuildDate);
   consoleLine(state, banner);
   if (!state.output.remote) statusLine(state, banner);
   consoleLine(state, "");
@@ -651,8 +655,8 @@ void purgeMessages(RunState& state) {
   purge.retainedCount = 0;
   if (state.settings.abortPurge) return;
   if (!state.settings.packInPlace && state.files.newFileError != 0) {
-    reportNotApplied(state, "-- Purge not applied (new file error" + formatInteger(state.files.newFileError) + "):  " +
-                         state.files.messages.name + "  left as it was --");
+    reportNotApplied(state, "-- Purge not applied (new file error" + formatInteger(state.files.newFileError) +
+                                "):  " + state.files.messages.name + "  left as it was --");
     return;
   }
   purgePass(state, purge);

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "purge/messages/message_file.h"
 #include "purge/core/run_state.h"
+#include "purge/messages/message_file.h"
 
 namespace purge {
 
@@ -50,13 +50,13 @@ struct MessagePurge {
   int64_t inRecord = 0;
   int64_t outRecord = 0;
   dos::RecordFile* outFile = nullptr;  // the new file; the message file when packing in place
-  std::string copyBuffer;             // kCopyBufferSlots records, slot 1 first
-  int bufferNext = 1;                 // next free slot; 1 means empty
+  std::string copyBuffer;              // kCopyBufferSlots records, slot 1 first
+  int bufferNext = 1;                  // next free slot; 1 means empty
   int64_t retainedCount = 0;
   int64_t purgedCount = 0;
   std::string purgeReason;
-  std::string today;                  // the day of the pass, "mm-dd-yyyy"
-  bool passFailed = false;            // a read or write of the pass failed: it ended there
+  std::string today;        // the day of the pass, "mm-dd-yyyy"
+  bool passFailed = false;  // a read or write of the pass failed: it ended there
 
   // Packing in place: where the buffered records came from, and the free
   // records past the area that hold a whole copy of messages whose new place
@@ -64,22 +64,22 @@ struct MessagePurge {
   struct BufferedMessage {
     int firstSlot = 1;
     int slots = 0;
-    int64_t source = 0;   // record the first slot was read from
-    int64_t header = 0;   // the message's header record
+    int64_t source = 0;     // record the first slot was read from
+    int64_t header = 0;     // the message's header record
     bool streamed = false;  // longer than the buffer: it passes in pieces
     bool last = false;      // holds the message's last record
   };
   std::vector<BufferedMessage> buffered;
-  int64_t areaEnd = 0;          // the nextFreeRecord the pass started from
-  int64_t stageStart = 0;       // the first free record past the area
-  int64_t stageRoom = 0;        // whole free records there, up to totalRecords
-  std::string stagedOriginals;  // their bytes while a copy stands in them
-  std::string areaControl;      // record 1 as it was before the area grew over the copy
-  int64_t blankedUpTo = 0;      // records from outRecord to here are blank
-  bool streamStaged = false;    // the streamed message has its copy staged
+  int64_t areaEnd = 0;             // the nextFreeRecord the pass started from
+  int64_t stageStart = 0;          // the first free record past the area
+  int64_t stageRoom = 0;           // whole free records there, up to totalRecords
+  std::string stagedOriginals;     // their bytes while a copy stands in them
+  std::string areaControl;         // record 1 as it was before the area grew over the copy
+  int64_t blankedUpTo = 0;         // records from outRecord to here are blank
+  bool streamStaged = false;       // the streamed message has its copy staged
   bool streamHoldsHeader = false;  // its header is written after its last piece
-  std::string streamHeader;     // its header, written last at its new place
-  int64_t streamDest = 0;       // its new header record
+  std::string streamHeader;        // its header, written last at its new place
+  int64_t streamDest = 0;          // its new header record
 };
 
 // Carries out the "MSG:" Command of the run state, with the groups of its

@@ -63,7 +63,8 @@ class MessagePurgeTest : public ::testing::Test {
   }
   int nextFree(const std::string& name = "MSGS") { return readCountField(record(1, name), kNextFreeRecordField); }
   int writesTo(const std::string& name) {
-    return static_cast<int>(std::count(fake.log.begin(), fake.log.end(), "write " + dos::FakePlatform::normalise(name)));
+    return static_cast<int>(
+        std::count(fake.log.begin(), fake.log.end(), "write " + dos::FakePlatform::normalise(name)));
   }
 };
 
@@ -94,10 +95,11 @@ TEST_F(MessagePurgeTest, CopyModePurgesKilledOldAndDamaged) {
   EXPECT_EQ(file().substr(128 * 6), std::string(original.size() - 128 * 6, ' '));
   EXPECT_EQ(file("MSGS.OLD"), original);
   EXPECT_FALSE(hasFile("MSGS.NEW"));
-  EXPECT_NE(file("B-SWEEP.LOG").find("Msg #    2          Purged...   msg has been killed\r\n"
-                                     "Msg #    3          Purged...   msg is over 30 days old\r\n"
-                                     "Msg #*   4          Purged...   msg is over 30 days old\r\n"
-                                     "MSGS: 1 Act, 99 Avl, 3 Purged."),
+  EXPECT_NE(file("B-SWEEP.LOG")
+                .find("Msg #    2          Purged...   msg has been killed\r\n"
+                      "Msg #    3          Purged...   msg is over 30 days old\r\n"
+                      "Msg #*   4          Purged...   msg is over 30 days old\r\n"
+                      "MSGS: 1 Act, 99 Avl, 3 Purged."),
             std::string::npos);
 }
 
@@ -253,8 +255,9 @@ TEST_F(MessagePurgeTest, WriteRefusedInCopyModeLeavesTheFileAsItWas) {
   EXPECT_EQ(file(), original);
   EXPECT_FALSE(hasFile("MSGS.NEW"));
   EXPECT_FALSE(hasFile("MSGS.OLD"));
-  EXPECT_NE(file("B-SWEEP.LOG").find(" -- Error 70 acurred in line  0\r\n-- Purge not applied:  MSGS  left as it was --\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      file("B-SWEEP.LOG").find(" -- Error 70 acurred in line  0\r\n-- Purge not applied:  MSGS  left as it was --\r\n"),
+      std::string::npos);
 }
 
 TEST_F(MessagePurgeTest, FailedExchangeLeavesTheMessagesUnderTheirName) {
@@ -379,7 +382,8 @@ TEST_F(MessagePurgeTest, DamagedControlRecordIsNotPurged) {
   original.replace(67, 7, "   1   ");  // firstMessageRecord 1: the control record itself
   fake.files["C:\\MSGS"] = original;
   std::vector<std::string> lines = run("MSGS /MSG:PIP REMOTE");
-  EXPECT_EQ(lines, (std::vector<std::string>{"-- Control record of  MSGS  is damaged (first message record 1): purge not run --", ""}));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "-- Control record of  MSGS  is damaged (first message record 1): purge not run --", ""}));
   EXPECT_EQ(file(), original);
 }
 

@@ -1,8 +1,8 @@
 #include "purge/messages/name_checks.h"
 
 #include "common/numbers.h"
-#include "purge/core/trap.h"
 #include "purge/core/options.h"
+#include "purge/core/trap.h"
 #include "purge/users/users_file.h"
 
 namespace purge {
@@ -32,8 +32,7 @@ bool checkNames(RunState& state, MessagePurge& purge, std::string_view header, s
     // A lookup that could not read a slot on its path cannot tell that a name
     // is no user: the message stays rather than be purged on a disk error.
     std::string sender(fieldText(header, kSenderField));
-    if (checks.sender && !startsWith(sender, "SYSOP  ") && !findUser(state, sender, lookup) &&
-        !lookup.readFailed) {
+    if (checks.sender && !startsWith(sender, "SYSOP  ") && !findUser(state, sender, lookup) && !lookup.readFailed) {
       purge.purgeReason = "   SNR . " + sender;
       keep = false;
       return;

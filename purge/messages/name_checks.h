@@ -7,8 +7,8 @@
 
 #include <string_view>
 
-#include "purge/messages/message_purge.h"
 #include "purge/core/run_state.h"
+#include "purge/messages/message_purge.h"
 
 namespace purge {
 

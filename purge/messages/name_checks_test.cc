@@ -40,7 +40,7 @@ class NameChecksTest : public ::testing::Test {
     common::consoleOpen(state.console, fake, common::ScreenKind::lines, common::kRemoteBottom);
     users.addUser({"JOHN SMITH", 50, "12-01-26", 130});
     users.addUser({"MARY JONES", 50, "12-01-26", 100});
-        fake.files[dos::FakePlatform::normalise("USERS")] = users.bytes();
+    fake.files[dos::FakePlatform::normalise("USERS")] = users.bytes();
     state.files.users.file = dos::openRecordFile(fake, "USERS", kRecordBytes);
     state.files.usersRecordCount = static_cast<int16_t>(users.slots());
   }
@@ -68,7 +68,7 @@ TEST_F(NameChecksTest, Decisions) {
       {"NF(USERS)", 120, "SYSOP", "NOBODY", ' ', "keep"},
       {"NF(USERS)", 120, "SYSOPS", "MARY JONES", ' ', "   SNR . SYSOPS"},
       {"NF(USERS)", 120, "  JOHN SMITH", "ALL", '*', "keep"},
-      {"NF(USERS)", 120, "", "MARY JONES", ' ', "   SNR . "},      // no sender is no user
+      {"NF(USERS)", 120, "", "MARY JONES", ' ', "   SNR . "},  // no sender is no user
       {"NF(USERS)", 120, "john smith", "MARY JONES", ' ', "   SNR . john smith"},
       // Addressees must be users; ALL and SYSOP are kept without a lookup.
       {"NT(USERS)", 120, "NOBODY", "MARY JONES", ' ', "keep"},

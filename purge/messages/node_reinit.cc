@@ -2,9 +2,9 @@
 
 #include "common/numbers.h"
 #include "platform/files.h"
+#include "purge/core/output.h"
 #include "purge/core/trap.h"
 #include "purge/messages/message_file.h"
-#include "purge/core/output.h"
 
 namespace purge {
 

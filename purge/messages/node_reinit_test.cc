@@ -56,9 +56,9 @@ TEST_F(NodeReinitTest, CopyModeRebuiltFileCarriesTheFreshNodes) {
 
 TEST_F(NodeReinitTest, PackInPlaceRewritesTheFileItself) {
   Lines lines = sweep("IN PIP");
-  EXPECT_EQ(head(lines, 6), (Lines{"Node Reinitialization Option Selected", "Node Record 1 reinitialized",
-                                   "Node Record 2 reinitialized", "Node Record 3 reinitialized",
-                                   "Node Record 4 reinitialized", ""}));
+  EXPECT_EQ(head(lines, 6),
+            (Lines{"Node Reinitialization Option Selected", "Node Record 1 reinitialized",
+                   "Node Record 2 reinitialized", "Node Record 3 reinitialized", "Node Record 4 reinitialized", ""}));
   expectFreshNodes("MSGS");
 }
 
@@ -90,7 +90,8 @@ TEST_F(NodeReinitTest, RefusedWriteIsReportedByTheDriverAndTheOthersGoOn) {
 }
 
 TEST_F(NodeReinitTest, RefusedWriteToTheNewFileKeepsItFromBeingUsed) {
-  fake.fault(dos::FakeCall::write).failAt = 7;  // records 1-5 built, node 1 in the message file, then node 1 in the new file
+  fake.fault(dos::FakeCall::write).failAt =
+      7;  // records 1-5 built, node 1 in the message file, then node 1 in the new file
   fake.fault(dos::FakeCall::write).error = dos::kPermissionDenied;
   Lines lines = sweep("IN");
   EXPECT_EQ(head(lines, 9), (Lines{"Bldg new MSG file\rNode Reinitialization Option Selected", "",

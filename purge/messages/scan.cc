@@ -5,8 +5,8 @@
 
 #include "common/numbers.h"
 #include "platform/files.h"
-#include "purge/core/trap.h"
 #include "purge/core/output.h"
+#include "purge/core/trap.h"
 
 namespace purge {
 
@@ -44,10 +44,10 @@ void writeDurably(RunState& state, int64_t number, std::string_view bytes) {
 std::string scanLine(const MessagePurge& purge) {
   const ControlCounts& c = purge.control;
   const float used = static_cast<float>(purge.inRecord - c.firstMessageRecord);
-  std::string line = "MSGS:" + formatInteger(purge.activeCount) + " Act," +
-                     formatInteger(int64_t{c.maxMessages} - purge.tableCount) + " Avl," +
-                     formatInteger(purge.killedCount) + " Killed.  " + "MSG RECS:" +
-                     formatInteger(c.totalRecords - purge.inRecord + 1) + " Avl," + singleText(used) + " Used";
+  std::string line =
+      "MSGS:" + formatInteger(purge.activeCount) + " Act," + formatInteger(int64_t{c.maxMessages} - purge.tableCount) +
+      " Avl," + formatInteger(purge.killedCount) + " Killed.  " +
+      "MSG RECS:" + formatInteger(c.totalRecords - purge.inRecord + 1) + " Avl," + singleText(used) + " Used";
   if (purge.activeCount > 0) line += "," + singleText(used / static_cast<float>(purge.activeCount)) + " RPM";
   return line;
 }
@@ -64,7 +64,8 @@ void scanReport(RunState& state, MessagePurge& purge) {
   while (purge.inRecord < c.nextFreeRecord) {
     // A record that cannot be read ends the walk; the report covers what
     // was found before it.
-    if (!guarded(MessageTrap{state}, MessageTrap::run, [&] { record = dos::readRecord(state.files.messages.file, purge.inRecord); }))
+    if (!guarded(MessageTrap{state}, MessageTrap::run,
+                 [&] { record = dos::readRecord(state.files.messages.file, purge.inRecord); }))
       break;
     bool valid = false;
     ScanEntry entry;
@@ -132,9 +133,8 @@ void expandRecordLimit(RunState& state, MessagePurge& purge) {
   if (!grown) {
     // The file ends where the disk gave out: the limit says what is there.
     int64_t reached = 0;
-    guarded(MessageTrap{state}, MessageTrap::run, [&] {
-      reached = static_cast<int64_t>(dos::fileBytes(state.files.messages.file) / kMessageRecordBytes);
-    });
+    guarded(MessageTrap{state}, MessageTrap::run,
+            [&] { reached = static_cast<int64_t>(dos::fileBytes(state.files.messages.file) / kMessageRecordBytes); });
     if (reached <= c.totalRecords) return;
     total = std::min(total, reached);
   }
@@ -153,7 +153,8 @@ void recoverKilled(RunState& state, MessagePurge& purge) {
     std::string header;
     // A header that cannot be read is not written back: the buffer would
     // hold another record.
-    if (!guarded(MessageTrap{state}, MessageTrap::run, [&] { header = dos::readRecord(state.files.messages.file, entry.headerRecord); }))
+    if (!guarded(MessageTrap{state}, MessageTrap::run,
+                 [&] { header = dos::readRecord(state.files.messages.file, entry.headerRecord); }))
       continue;
     header[kStatusField.offset] = static_cast<char>(kActiveStatus);
     if (!guarded(MessageTrap{state}, MessageTrap::run, [&] { writeThrough(state, entry.headerRecord, header); }))

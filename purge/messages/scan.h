@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "purge/messages/message_purge.h"
 #include "purge/core/run_state.h"
+#include "purge/messages/message_purge.h"
 
 namespace purge {
 

@@ -50,9 +50,9 @@ TEST_F(ScanTest, EveryScanKeywordAsksForOneReport) {
   messages.addMessage(3);
   for (const char* group1 : {"SCAN", "DELE", "DELM", "EXPN", "SCAN DELE DELM EXPN"}) {
     Lines lines = sweep(std::string(group1) + " PIP");
-    EXPECT_EQ(head(lines, 5), (Lines{"", "MSGS: 1 Act, 99 Avl, 0 Killed.  MSG RECS: 5 Avl, 3 Used, 3 RPM",
-                                     "NODE Records: 2 in file", "MAX  MSGS: 100, RECORDS: 11",
-                                     "Msg #    1 Retained..."}))
+    EXPECT_EQ(head(lines, 5),
+              (Lines{"", "MSGS: 1 Act, 99 Avl, 0 Killed.  MSG RECS: 5 Avl, 3 Used, 3 RPM", "NODE Records: 2 in file",
+                     "MAX  MSGS: 100, RECORDS: 11", "Msg #    1 Retained..."}))
         << group1;
   }
 }
@@ -107,9 +107,9 @@ TEST_F(ScanTest, RecoveryTurnsKilledMessagesActiveAndScansAgain) {
 TEST_F(ScanTest, RecoveryWithoutKilledMessagesOnlyScans) {
   messages.addMessage(2);
   Lines lines = sweep("RCVR PIP");
-  EXPECT_EQ(head(lines, 5), (Lines{"", "MSGS: 1 Act, 99 Avl, 0 Killed.  MSG RECS: 5 Avl, 2 Used, 2 RPM",
-                                   "NODE Records: 2 in file", "MAX  MSGS: 100, RECORDS: 10",
-                                   "Msg #    1 Retained..."}));
+  EXPECT_EQ(head(lines, 5),
+            (Lines{"", "MSGS: 1 Act, 99 Avl, 0 Killed.  MSG RECS: 5 Avl, 2 Used, 2 RPM", "NODE Records: 2 in file",
+                   "MAX  MSGS: 100, RECORDS: 10", "Msg #    1 Retained..."}));
 }
 
 // A table of room for maxMessages entries would leave killed messages past
@@ -174,9 +174,8 @@ TEST_F(ScanTest, MessageLimitIsCappedByTheArea) {
 TEST_F(ScanTest, RecordLimitGrowsTheFileWithCopiesOfTheControlRecord) {
   messages.addMessage(3);
   Lines lines = sweep("EXPR00040 PIP LOG");
-  EXPECT_EQ(from(lines, "MAX  MSGS:", 3),
-            (Lines{"MAX  MSGS: 100, RECORDS: 11", "Message File now expanded to 40 records",
-                   "Msg #    1 Retained..."}));
+  EXPECT_EQ(from(lines, "MAX  MSGS:", 3), (Lines{"MAX  MSGS: 100, RECORDS: 11",
+                                                 "Message File now expanded to 40 records", "Msg #    1 Retained..."}));
   EXPECT_TRUE(logged("Message File now expanded to 40 records"));
   ASSERT_EQ(records(), 40);
   EXPECT_EQ(count(kTotalRecordsField), 40);

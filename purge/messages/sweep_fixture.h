@@ -82,18 +82,17 @@ class SweepTest : public ::testing::Test {
     auto banner = lines.begin();
     for (int n = 0; n < nth && banner != lines.end(); ++n) {
       if (n > 0) ++banner;
-      banner = std::find_if(banner, lines.end(),
-                            [](const std::string& line) { return line.rfind("Purging  ", 0) == 0; });
+      banner =
+          std::find_if(banner, lines.end(), [](const std::string& line) { return line.rfind("Purging  ", 0) == 0; });
     }
     EXPECT_NE(banner, lines.end()) << "purge banner " << nth;
     if (banner == lines.end()) return lines;
     return std::vector<std::string>(banner + 2, lines.end());
   }
   // The lines from the first that starts with `start` on, `count` of them.
-  static std::vector<std::string> from(const std::vector<std::string>& lines, const std::string& start,
-                                       size_t count) {
-    auto first = std::find_if(lines.begin(), lines.end(),
-                              [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+  static std::vector<std::string> from(const std::vector<std::string>& lines, const std::string& start, size_t count) {
+    auto first =
+        std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(start, 0) == 0; });
     EXPECT_NE(first, lines.end()) << start;
     size_t left = static_cast<size_t>(lines.end() - first);
     return std::vector<std::string>(first, first + static_cast<std::ptrdiff_t>(std::min(count, left)));

@@ -12,13 +12,13 @@ namespace purge {
 
 struct TestMessageFile {
   int nodes = 2;
-  int freeRecords = 5;   // blank records after the message area
+  int freeRecords = 5;  // blank records after the message area
   int maxMessages = 100;
   int totalOverride = 0;  // totalRecords when not 0
   int nextFreeOverride = 0;
-  std::vector<std::string> area;      // records of the message area, in order
-  std::vector<size_t> headerIndex;    // area index of each message's header
-  std::vector<int> recordCounts;      // records of each message
+  std::vector<std::string> area;    // records of the message area, in order
+  std::vector<size_t> headerIndex;  // area index of each message's header
+  std::vector<int> recordCounts;    // records of each message
   int lastNumber = 0;
 
   int firstMessageRecord() const { return nodes + 2; }

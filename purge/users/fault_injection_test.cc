@@ -38,11 +38,11 @@ std::string key(std::string_view dosSpec) { return dos::FakePlatform::normalise(
 std::string usersFile() {
   TestUsersFile users(20);
   users.addUser({"JOHN SMITH", 50, "12-01-26"});
-  users.addUser({"MARY JONES", 99, "01-01-20"});   // exempt
-  users.addUser({"ROBERT BROWN", 5, "01-01-20"});  // locked out
-  users.addUser({"LINDA WILSON", 50, "01-01-25"}); // purged
+  users.addUser({"MARY JONES", 99, "01-01-20"});    // exempt
+  users.addUser({"ROBERT BROWN", 5, "01-01-20"});   // locked out
+  users.addUser({"LINDA WILSON", 50, "01-01-25"});  // purged
   users.addUser({"JAMES MOORE", 50, "11-30-26"});
-  users.addUser({"SUSAN THOMAS", 50, "06-01-24"}); // purged
+  users.addUser({"SUSAN THOMAS", 50, "06-01-24"});  // purged
   users.addUser({"DAVID ANDERSON", 60, "12-10-26"});
   users.putNewUser(19);
   users.putDeleted(20);
@@ -136,26 +136,26 @@ TEST(UserPurgeFaults, PackInPlaceTouchesNoKeptUser) {
   ASSERT_GT(callsOf(clean.fake, FakeCall::write), 1);
   ASSERT_GT(callsOf(clean.fake, FakeCall::read), 1);
   for (FakeCall kind : {FakeCall::write, FakeCall::read})
-  for (int n = 1; n <= callsOf(clean.fake, kind); ++n) {
-    for (int error : {dos::kDiskFull, dos::kPermissionDenied}) {
-      SCOPED_TRACE(std::string(callName(kind)) + " " + std::to_string(n) + " fails with " + std::to_string(error));
-      const Sweep run = sweep("PIP", [&](dos::FakePlatform& p) { failCall(p, kind, n, error); });
-      const std::string& after = run.fake.files.at(key("USERS"));
-      ASSERT_EQ(after.size(), original.size());
-      int unwritten = 0;
-      for (size_t at = 0; at < after.size(); at += kUserRecordBytes) {
-        const std::string_view slot = std::string_view(after).substr(at, kUserRecordBytes);
-        const bool asBefore = slot == std::string_view(original).substr(at, kUserRecordBytes);
-        EXPECT_TRUE(asBefore || slot == std::string_view(result).substr(at, kUserRecordBytes))
-            << "slot " << at / kUserRecordBytes + 1;
-        if (asBefore && original.compare(at, kUserRecordBytes, result, at, kUserRecordBytes) != 0) ++unwritten;
-      }
-      if (unwritten > 0) {
-        EXPECT_TRUE(shows(run, "-- Pack in place incomplete (error" + common::formatInteger(error) + ")"))
-            << run.fake.output;
+    for (int n = 1; n <= callsOf(clean.fake, kind); ++n) {
+      for (int error : {dos::kDiskFull, dos::kPermissionDenied}) {
+        SCOPED_TRACE(std::string(callName(kind)) + " " + std::to_string(n) + " fails with " + std::to_string(error));
+        const Sweep run = sweep("PIP", [&](dos::FakePlatform& p) { failCall(p, kind, n, error); });
+        const std::string& after = run.fake.files.at(key("USERS"));
+        ASSERT_EQ(after.size(), original.size());
+        int unwritten = 0;
+        for (size_t at = 0; at < after.size(); at += kUserRecordBytes) {
+          const std::string_view slot = std::string_view(after).substr(at, kUserRecordBytes);
+          const bool asBefore = slot == std::string_view(original).substr(at, kUserRecordBytes);
+          EXPECT_TRUE(asBefore || slot == std::string_view(result).substr(at, kUserRecordBytes))
+              << "slot " << at / kUserRecordBytes + 1;
+          if (asBefore && original.compare(at, kUserRecordBytes, result, at, kUserRecordBytes) != 0) ++unwritten;
+        }
+        if (unwritten > 0) {
+          EXPECT_TRUE(shows(run, "-- Pack in place incomplete (error" + common::formatInteger(error) + ")"))
+              << run.fake.output;
+        }
       }
     }
-  }
 }
 
 }  // namespace

@@ -12,10 +12,10 @@
 #include "common/numbers.h"
 #include "platform/files.h"
 #include "purge/core/calendar.h"
-#include "purge/core/trap.h"
 #include "purge/core/options.h"
 #include "purge/core/output.h"
 #include "purge/core/rebuild.h"
+#include "purge/core/trap.h"
 #include "purge/users/users_file.h"
 
 namespace purge {
@@ -39,10 +39,10 @@ constexpr int kBlockSlots = 2048;
 struct UserPurge {
   int16_t minLogonSecurity = 0;
   int16_t exemptSecurity = 0;
-  int slots = 0;           // N, the users file's slots
-  size_t slotWidth = 0;    // width of N as decimal text with its sign position
-  std::string today;       // "mm-dd-yyyy"
-  std::string timeOfDay;   // "hh:mm", for the deleted-user markers
+  int slots = 0;          // N, the users file's slots
+  size_t slotWidth = 0;   // width of N as decimal text with its sign position
+  std::string today;      // "mm-dd-yyyy"
+  std::string timeOfDay;  // "hh:mm", for the deleted-user markers
   // Slots of the new file that hold a kept user. The new file starts as N
   // blank slots and only the rehash fills it, so this tells which slots are
   // empty without reading them back.
@@ -54,8 +54,8 @@ struct UserPurge {
   int exemptUsers = 0;
   int lockedOutUsers = 0;
   int purgedUsers = 0;
-  std::string logText;    // the line of the slot being visited
-  std::string shownLine;  // the console line of a rehash, progress texts included
+  std::string logText;         // the line of the slot being visited
+  std::string shownLine;       // the console line of a rehash, progress texts included
   std::string rebuildFailure;  // why the rebuild cannot be applied; empty while it can
   int packError = 0;           // first error of a pack in place: a slot left unwritten
 };
@@ -91,9 +91,8 @@ void markDeleted(RunState& state, UserPurge& purge, int slot) {
   // The marker's level sits one below the lowest that may log on; at the
   // very bottom of the range it stays there rather than wrap to the top.
   const auto level = static_cast<int16_t>(std::max<int>(purge.minLogonSecurity - 1, INT16_MIN));
-  int error = attempt(state, [&] {
-    dos::writeRecord(state.files.users.file, slot, deletedUserMarker(level, purge.timeOfDay));
-  });
+  int error = attempt(
+      state, [&] { dos::writeRecord(state.files.users.file, slot, deletedUserMarker(level, purge.timeOfDay)); });
   if (error != 0 && purge.packError == 0) purge.packError = error;
 }
 
@@ -291,7 +290,8 @@ std::string writeNewFile(RunState& state, const UserPurge& purge) {
           std::memcpy(window.data() + offset(q - first + 1), block.data() + offset(p - from + 1), recordBytes);
       }
     }
-    int error = attempt(state, [&] { state.platform->write(state.files.newFile.handle, offset(first), window.data(), window.size()); });
+    int error = attempt(
+        state, [&] { state.platform->write(state.files.newFile.handle, offset(first), window.data(), window.size()); });
     if (error != 0) return "new file error" + formatInteger(error);
   }
   int error = attempt(state, [&] { state.platform->flush(state.files.newFile.handle); });
@@ -355,8 +355,10 @@ void slotPass(RunState& state, UserPurge& purge) {
     if (error != 0) {
       // Going on would lose this slot's user from a rebuilt file; in place
       // the slot simply stays as it is.
-      if (!state.settings.packInPlace) purge.rebuildFailure = "users file error" + formatInteger(error);
-      else if (purge.packError == 0) purge.packError = error;
+      if (!state.settings.packInPlace)
+        purge.rebuildFailure = "users file error" + formatInteger(error);
+      else if (purge.packError == 0)
+        purge.packError = error;
       continue;
     }
     visitSlot(state, purge, slot, record);
@@ -364,9 +366,7 @@ void slotPass(RunState& state, UserPurge& purge) {
 }
 
 // The users file as the rebuild's exchange and reports need it.
-RebuiltFile usersRebuilt(RunState& state) {
-  return {state.files.users, "users", true};
-}
+RebuiltFile usersRebuilt(RunState& state) { return {state.files.users, "users", true}; }
 
 void reportLine(RunState& state, const std::string& line) {
   consoleLine(state, "");
@@ -399,8 +399,8 @@ void showSummary(RunState& state, const UserPurge& purge) {
   const int available = purge.slots * 95 / 100 - keptUsers(purge);
   const std::string line = "users:" + formatInteger(purge.activeUsers) + " Active, " +
                            formatInteger(purge.exemptUsers) + " Exempt, " + formatInteger(purge.lockedOutUsers) +
-                           " Locked-Out, " + formatInteger(purge.purgedUsers) + " Purged, " +
-                           formatInteger(available) + " Avl";
+                           " Locked-Out, " + formatInteger(purge.purgedUsers) + " Purged, " + formatInteger(available) +
+                           " Avl";
   consoleLine(state, "");
   consoleLine(state, line);
   logLine(state, line);
@@ -473,8 +473,8 @@ void purgeUsers(RunState& state) {
     int flushError = attempt(state, [&] { state.platform->sync(state.files.users.file.handle); });
     if (purge.packError == 0) purge.packError = flushError;
     if (purge.packError != 0) {
-      reportLine(state, "-- Pack in place incomplete (error" + formatInteger(purge.packError) + "):  " +
-                            state.files.users.name + "  has slots left unwritten --");
+      reportLine(state, "-- Pack in place incomplete (error" + formatInteger(purge.packError) +
+                            "):  " + state.files.users.name + "  has slots left unwritten --");
       diagnoseOutcome(state, state.files.users.name, "pack in place incomplete; slots were left unwritten");
     }
   } else {

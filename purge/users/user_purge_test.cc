@@ -81,14 +81,14 @@ class UserPurgeTest : public ::testing::Test {
 TEST_F(UserPurgeTest, RebuildKeepsExemptLockedOutAndActiveUsersAndRehashesThem) {
   users.putNewUser(1);
   users.putDeleted(2);
-  EXPECT_EQ(users.addUser({"OLD TIMER", 50, "09-12-26"}), 3);  // 91 days
+  EXPECT_EQ(users.addUser({"OLD TIMER", 50, "09-12-26"}), 3);   // 91 days
   EXPECT_EQ(users.addUser({"LOU LOCKED", 10, "01-01-80"}), 9);  // level = minimum
   users.putInvalid(10, "BAD DATE");
   users.putUser(11, {"NEARLY LOCKED", 11, "01-02-26"});
   users.putUser(12, {"NEARLY EXEMPT", 99, "01-02-26"});
   EXPECT_EQ(users.addUser({"ANN EXEMPT", 100, "01-01-80"}), 15);  // level = exempt
-  EXPECT_EQ(users.addUser({"ACE ACTIVE", 50, "09-13-26"}), 20);  // exactly 90 days
-  EXPECT_EQ(users.addUser({"JANE ROE", 50, "12-01-26"}), 17);   // home slot 20 too
+  EXPECT_EQ(users.addUser({"ACE ACTIVE", 50, "09-13-26"}), 20);   // exactly 90 days
+  EXPECT_EQ(users.addUser({"JANE ROE", 50, "12-01-26"}), 17);     // home slot 20 too
   writeFiles();
   const std::string original = users.bytes();
 
@@ -122,8 +122,7 @@ TEST_F(UserPurgeTest, RebuildKeepsExemptLockedOutAndActiveUsersAndRehashesThem) 
   EXPECT_EQ(slot("USERS", 15), users.at(15));
   EXPECT_EQ(slot("USERS", 20), users.at(17));
   EXPECT_EQ(slot("USERS", 17), users.at(20));
-  for (int n : {1, 2, 3, 10, 11, 12})
-    EXPECT_EQ(slot("USERS", n), std::string(kUserRecordBytes, ' ')) << n;
+  for (int n : {1, 2, 3, 10, 11, 12}) EXPECT_EQ(slot("USERS", n), std::string(kUserRecordBytes, ' ')) << n;
   EXPECT_EQ(file("USERS").size(), original.size());
   EXPECT_EQ(file("USERS.OLD"), original);
   EXPECT_FALSE(hasFile("USERS.NEW"));
@@ -380,8 +379,10 @@ TEST_F(UserPurgeTest, EmptyUsersFileAndOneLetterName) {
   users = TestUsersFile(0);
   writeFiles();
   std::vector<std::string> lines = run("USERS /USR:DELD90 REMOTE/10/100 (MSGS)");
-  EXPECT_EQ(lines, (std::vector<std::string>{kBanner, "", kBuildingText, "users: 0 Active,  0 Exempt,  0 Locked-Out, "
-                                                                        " 0 Purged,  0 Avl", ""}));
+  EXPECT_EQ(lines, (std::vector<std::string>{kBanner, "", kBuildingText,
+                                             "users: 0 Active,  0 Exempt,  0 Locked-Out, "
+                                             " 0 Purged,  0 Avl",
+                                             ""}));
   EXPECT_EQ(file("USERS"), "");
   EXPECT_EQ(file("MSGS").substr(56, 5), " 1ccc");
 

@@ -92,7 +92,8 @@ bool findUser(RunState& state, std::string& name, UserLookup& lookup) {
   int slot = hash.home;
   for (int probe = 0; probe < slots; ++probe, slot = nextSlot(slot, hash.step, slots)) {
     ++lookup.reads;
-    bool read = guarded(DriverTrap{state}, DriverTrap::userLookupRead, [&] { lookup.record = dos::readRecord(state.files.users.file, slot); });
+    bool read = guarded(DriverTrap{state}, DriverTrap::userLookupRead,
+                        [&] { lookup.record = dos::readRecord(state.files.users.file, slot); });
     // After a failed read the buffer still holds an earlier record, which
     // says nothing about this slot.
     if (!read) {

@@ -93,10 +93,10 @@ int nextSlot(int slot, int step, int slots);
 
 // A lookup's results besides found / not found.
 struct UserLookup {
-  std::string record;  // the users file's record buffer: the last record read
-  int userSlot = 0;    // the user's slot; when not found, where a new user would go (0: none)
-  int firstFree = 0;   // first free-for-reuse slot met on the probe path
-  int reads = 0;       // records read by the last search
+  std::string record;       // the users file's record buffer: the last record read
+  int userSlot = 0;         // the user's slot; when not found, where a new user would go (0: none)
+  int firstFree = 0;        // first free-for-reuse slot met on the probe path
+  int reads = 0;            // records read by the last search
   bool readFailed = false;  // a record on the path could not be read: "not found" is not sure
 };
 

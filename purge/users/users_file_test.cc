@@ -26,16 +26,16 @@ TEST(UserHashTest, MiddleCharacterAndShortNames) {
     int home;
     int step;
   } cases[] = {
-      {"ABC", 1000, 228, 667},          // odd length: the middle one (B)
-      {"ABCD", 1000, 229, 667},         // even length: the left of the two middle ones (B)
-      {"ABCDE", 1000, 240, 667},        // C
-      {"  JOHN DOE  ", 1000, 250, 797}, // blanks at both ends do not count
+      {"ABC", 1000, 228, 667},           // odd length: the middle one (B)
+      {"ABCD", 1000, 229, 667},          // even length: the left of the two middle ones (B)
+      {"ABCDE", 1000, 240, 667},         // C
+      {"  JOHN DOE  ", 1000, 250, 797},  // blanks at both ends do not count
       {"JOHN DOE", 7, 4, 6},
       {"\xff\xfe", 32767, 28305, 2547},  // codes above 127 count as 128 to 255
-      {"X", 1000, 769, 327},            // one character: a blank stands in for the second
-      {"", 1000, 0, 0},                 // an empty name has no slot
+      {"X", 1000, 769, 327},             // one character: a blank stands in for the second
+      {"", 1000, 0, 0},                  // an empty name has no slot
       {"   ", 1000, 0, 0},
-      {"JOHN DOE", 0, 0, 0},            // nor has a table of no slots
+      {"JOHN DOE", 0, 0, 0},  // nor has a table of no slots
   };
   for (Case& c : cases) {
     std::string name = c.name;
