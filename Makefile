@@ -18,7 +18,7 @@ JOBS ?= 2
 # What the programs need to build; the tests need the rest.
 BUILD_PACKAGES := cmake g++ make libncurses-dev
 PACKAGES := $(BUILD_PACKAGES) libgtest-dev libbenchmark-dev faketime tmux bsdextrautils strace python3 \
-	util-linux e2fsprogs mandoc man-db groff-base
+	util-linux e2fsprogs mandoc man-db groff-base clang-format
 PREFIX ?= /usr/local
 
 .PHONY: all deps build-deps build test demo bench test-asan fuzz install package minimal
