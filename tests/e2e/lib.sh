@@ -30,3 +30,23 @@ finish() {
 # traced ARGS...: strace ARGS... The leak checker of a sanitizer build cannot
 # run in a traced program, so it is off for traced runs only.
 traced() { ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace "$@"; }
+
+# need_strace: ends the test as skipped (it passes) where strace is missing or
+# may not trace.
+need_strace() {
+  if ! command -v strace > /dev/null || ! strace -f -o /dev/null true 2> /dev/null; then
+    echo "skipped: strace is missing or cannot trace here"
+    finish
+    exit 0
+  fi
+}
+
+# own_process PATH: the pid of the newest process running PATH in this test's
+# folder; empty when there is none. Tests run side by side, each with
+# processes of its own.
+own_process() {
+  local p
+  for p in $(pgrep -f "^$1" || true); do
+    if [ "$(readlink "/proc/$p/cwd" 2> /dev/null)" = "$(pwd -P)" ]; then echo "$p"; fi
+  done | tail -1
+}

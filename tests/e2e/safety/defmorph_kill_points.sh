@@ -6,11 +6,7 @@
 # replacing rename). Skipped without strace.
 . "$SRC/tests/e2e/lib.sh"
 
-if ! command -v strace > /dev/null || ! strace -o /dev/null true 2> /dev/null; then
-  echo "strace missing or not permitted here: skipped"
-  finish
-  exit 0
-fi
+need_strace
 
 "$BIN/make-config" 17.2B > input.cfg
 printf '"17.3","THE CONVERSION OF LAST WEEK"\r\n' > before.cfg

@@ -5,11 +5,7 @@
 # one left. Skipped without strace.
 . "$SRC/tests/e2e/lib.sh"
 
-if ! command -v strace > /dev/null || ! strace -o /dev/null true 2> /dev/null; then
-  echo "strace missing or not permitted here: skipped"
-  finish
-  exit 0
-fi
+need_strace
 
 # The drive: a folder of files, a file list, and the index and the work
 # file of an older run.

@@ -4,10 +4,7 @@
 # again after. Skips cleanly where strace is missing or may not trace.
 . "$SRC/tests/e2e/lib.sh"
 
-if ! command -v strace > /dev/null || ! strace -f -o /dev/null true 2> /dev/null; then
-  echo "SKIP: strace is missing or cannot trace here"
-  exit 0
-fi
+need_strace
 
 "$TOOLS/make-messages" MSGS a2 k3 a2 a4 > /dev/null
 "$TOOLS/make-users" USERS --slots 20 --today 12-12-2026 'OLD TIMER,50,91' 'JANE ROE,50,1' > /dev/null

@@ -4,10 +4,7 @@
 # two runs, the other is refused with the file's open failure, and the data
 # is whole every time. Source after lib.sh; skips cleanly without strace.
 
-if ! command -v strace > /dev/null || ! strace -f -o /dev/null true 2> /dev/null; then
-  echo "SKIP: strace is missing or cannot trace here"
-  exit 0
-fi
+need_strace
 
 seed=${OVERLAP_SEED:-$(date +%s)}
 RANDOM=$seed

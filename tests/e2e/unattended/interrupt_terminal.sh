@@ -4,20 +4,8 @@
 # and its own MSGS.new is gone. The run is slowed by strace and signalled
 # once MSGS.new exists.
 . "$SRC/tests/e2e/lib.sh"
-# own_sweep: the pid of the bx-sweep running in this test's folder (tests
-# run side by side, each with bx-sweeps of its own).
-own_sweep() {
-  local p
-  for p in $(pgrep -f "^$BIN/bx-sweep" || true); do
-    if [ "$(readlink "/proc/$p/cwd" 2> /dev/null)" = "$(pwd -P)" ]; then echo "$p"; fi
-  done | tail -1
-}
 . "$SRC/tests/e2e/console/tmux.bash"
-if ! command -v strace > /dev/null || ! strace -o /dev/null true 2> /dev/null; then
-  echo "skipped: strace is not available"
-  finish
-  exit 0
-fi
+need_strace
 "$BIN/make-messages" MSGS --total 260 --random 25 > /dev/null
 cp MSGS MSGS.original
 
@@ -30,7 +18,7 @@ for signal in TERM INT; do
   press Enter
   pid=""
   for i in $(seq 600); do
-    pid=$(own_sweep)
+    pid=$(own_process "$BIN/bx-sweep")
     [ -n "$pid" ] && [ -e MSGS.new ] && break
     sleep 0.05
   done

@@ -3,20 +3,8 @@
 # leave the message file whole, and say so in the log. The run is slowed by
 # strace (a delay before each write) and stopped once MSGS.new exists.
 . "$SRC/tests/e2e/lib.sh"
-# own_sweep: the pid of the bx-sweep running in this test's folder (tests
-# run side by side, each with bx-sweeps of its own).
-own_sweep() {
-  local p
-  for p in $(pgrep -f "^$BIN/bx-sweep" || true); do
-    if [ "$(readlink "/proc/$p/cwd" 2> /dev/null)" = "$(pwd -P)" ]; then echo "$p"; fi
-  done | tail -1
-}
 export DOSDRIVES="C=$WORK"
-if ! command -v strace > /dev/null || ! strace -o /dev/null true 2> /dev/null; then
-  echo "skipped: strace is not available"
-  finish
-  exit 0
-fi
+need_strace
 "$BIN/make-messages" MSGS --total 260 --random 25 > /dev/null
 cp MSGS MSGS.original
 set -m  # background runs keep SIGINT
@@ -30,7 +18,7 @@ interrupt() {
     "$BIN/bx-sweep" 'MSGS /MSG:DELD200 LOG' > out 2> err &
   local tracer=$! pid="" i
   for i in $(seq 600); do
-    pid=$(own_sweep)
+    pid=$(own_process "$BIN/bx-sweep")
     [ -n "$pid" ] && [ -e MSGS.new ] && [ "$(wc -l < b-sweep.log 2> /dev/null || echo 0)" -ge 4 ] && break
     sleep 0.05
   done
