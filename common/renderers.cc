@@ -1,6 +1,7 @@
 #include "common/renderers.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/byte_runs.h"
 #include "common/glyphs.h"
@@ -196,22 +197,29 @@ void leaveForPrompt(Display& d, const Screen& screen) {
 // and form feed only act on the local screen.
 std::string remoteBytes(std::string_view text) {
   using namespace byte_runs;
-  std::string out;
-  out.reserve(text.size());
+  // Never longer than the text: written through a pointer, cut to size once.
+  std::string out(text.size(), '\0');
+  char* to = out.data();
   const char* next = text.data();
   const char* const end = next + text.size();
   while (next != end) {
-    const char* runEnd = ordinaryRunEnd<true>(next, end, kRemoteControls);
-    out.append(next, runEnd);
-    if (runEnd == end) break;
-    const auto byte = static_cast<uint8_t>(*runEnd);
-    if (byte == 255) {
-      out += ' ';
-    } else if (byte != kTab && byte != kBackspace && byte != kFormFeed) {
-      out += static_cast<char>(byte);
+    const auto byte = static_cast<uint8_t>(*next);
+    if (kRemoteControls[byte]) {
+      // Controls come in runs (a progress text's backspaces): each alone.
+      if (byte == 255) {
+        *to++ = ' ';
+      } else if (byte != kTab && byte != kBackspace && byte != kFormFeed) {
+        *to++ = static_cast<char>(byte);
+      }
+      ++next;
+      continue;
     }
-    next = runEnd + 1;
+    const char* runEnd = ordinaryRunEnd<true>(next + 1, end, kRemoteControls);
+    std::memcpy(to, next, static_cast<size_t>(runEnd - next));
+    to += runEnd - next;
+    next = runEnd;
   }
+  out.resize(static_cast<size_t>(to - out.data()));
   return out;
 }
 
