@@ -204,11 +204,15 @@ std::string remoteBytes(std::string_view text) {
   const char* const end = next + text.size();
   while (next != end) {
     const auto byte = static_cast<uint8_t>(*next);
+    if (byte == kBackspace) {
+      next = repeatEnd(next, end, kBackspace);  // dropped, a whole run at once
+      continue;
+    }
     if (kRemoteControls[byte]) {
-      // Controls come in runs (a progress text's backspaces): each alone.
+      // The other controls, one by one, without a scan or a copy.
       if (byte == 255) {
         *to++ = ' ';
-      } else if (byte != kTab && byte != kBackspace && byte != kFormFeed) {
+      } else if (byte != kTab && byte != kFormFeed) {
         *to++ = static_cast<char>(byte);
       }
       ++next;
