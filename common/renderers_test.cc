@@ -112,6 +112,20 @@ TEST_F(RenderersTest, RemoteStreamSendsBytesRawButTabBackspaceAndFormFeed) {
             "01234567890123456789"
             "0123456789 \a\r\n" +
                 std::string(20, 'x') + " ");
+  // Controls at the ends and in runs, the text's first and last bytes too.
+  const struct {
+    std::string text, sent;
+  } cases[] = {
+      {"\b\b\b", ""},
+      {"\bab\b\b\b\b\b\b\b\b\b\bc\b", "abc"},
+      {"\r\n\r\n", "\r\n\r\n"},
+      {"\t\f\xff\b\xff", "  "},
+      {"searching 20" + std::string(12, '\b') + "searching 17\r", "searching 20searching 17\r"},
+  };
+  for (const auto& c : cases) {
+    sendRemote(display, screen, c.text);
+    EXPECT_EQ(newOutput(), c.sent) << c.text;
+  }
 }
 
 }  // namespace
