@@ -179,10 +179,10 @@ std::string dosSpecOfHostFile(const PathMap& map, const std::string& hostFile, c
     } else {
       continue;
     }
-    std::string spec{drive, ':'};
-    for (char c : below) spec += c == '/' ? '\\' : c;
-    if (spec.back() != '\\') spec += '\\';
-    return spec + name;
+    std::string dosName{drive, ':'};
+    for (char c : below) dosName += c == '/' ? '\\' : c;
+    if (dosName.back() != '\\') dosName += '\\';
+    return dosName + name;
   }
   return {};
 }
@@ -357,10 +357,10 @@ std::string followLinks(const PathMap& map, std::string_view dosSpec) {
     followed = true;
   }
   if (!followed) return std::string(dosSpec);
-  std::string spec = dosSpecOfHostFile(map, path, splitSpec(dosSpec).drive);
-  if (spec.empty())
+  std::string target = dosSpecOfHostFile(map, path, splitSpec(dosSpec).drive);
+  if (target.empty())
     raise(kPathFileAccessError, std::string(dosSpec) + ": its link leads off every mounted drive, to " + path);
-  return spec;
+  return target;
 }
 
 }  // namespace dos
