@@ -52,19 +52,19 @@ std::string driveRoot(const PathMap& map, char drive);
 // case-insensitively, a missing last component is kept as given. Throws 76
 // for a missing folder, 71 for a drive that is not mounted, 64 for a bad name.
 std::string resolve(const PathMap& map, std::string_view dosSpec);
-// The same for a specification that must name a file, not only a drive or
+// The same for a DOS name that must name a file, not only a drive or
 // folder (64 otherwise).
 std::string resolveFile(const PathMap& map, std::string_view dosSpec);
 
-// The folder of a specification in DOS form: "C:\\FILES\\UPLOADS".
+// The folder of a DOS name in DOS form: "C:\\FILES\\UPLOADS".
 std::string dosFolderName(const PathMap& map, std::string_view folderSpec);
 
-// The host folder whose free space a specification's drive has: C:'s current
+// The host folder whose free space a DOS name's drive has: C:'s current
 // directory for a relative name on C:, else the drive's folder. 71 when the
 // drive is not mounted.
 std::string freeSpaceFolder(const PathMap& map, std::string_view dosSpec);
 
-// The specification of the file that dosSpec names once symbolic links in its
+// The DOS name of the file that dosSpec names once symbolic links in its
 // last component are followed; dosSpec itself when it is no link. 75 when the
 // link's target lies on no mounted drive.
 std::string followLinks(const PathMap& map, std::string_view dosSpec);

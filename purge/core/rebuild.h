@@ -24,7 +24,7 @@ std::string fileBase(std::string_view dosSpec);
 // The base of the backup and new names for the file that dosSpec names.
 // For a file named as itself (givenName empty or dosSpec) it is fileBase. A
 // name given for a symbolic link leads to dosSpec, the link's target, whose
-// specification the host made up: the base is then the target's folder and
+// DOS name the host made up: the base is then the target's folder and
 // the target's name up to its first ".", so the backup and the new file lie
 // beside the target and a "." in a folder name of the host counts for nothing.
 std::string rebuildBase(std::string_view givenName, std::string_view dosSpec);

@@ -97,7 +97,7 @@ got=0; "$BIN/listweft" < keys > out 2> err || got=$?
 got=0; "$BIN/listweft" /B > out 2> err || got=$?
 [ "$got" -eq 1 ] || fail "listweft missing file list: exit status $got"
 has_err "listweft: $WORK/LIST.TXT: No such file or directory (DOS error 53)" "listweft missing file list"
-# listweft: a name no listing line can hold, and a specification that
+# listweft: a name no listing line can hold, and a folder or wildcard that
 # matched nothing, are warned of; the index is built all the same.
 mkdir UP
 touch UP/GAME.ZIP 'UP/my file.txt'
