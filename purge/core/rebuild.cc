@@ -1,6 +1,7 @@
 #include "purge/core/rebuild.h"
 
 #include "common/diagnostics.h"
+#include "common/held_files.h"
 #include "common/numbers.h"
 #include "common/text.h"
 #include "platform/files.h"
@@ -107,35 +108,20 @@ void prepareRebuild(RunState& state, std::string_view dosSpec, int64_t firstMess
   noteInterrupt(state, PurgedFileState::changing);
 }
 
-namespace {
-
-// Clears the way for the new file: a stale fileBase + ".new" left by an
-// earlier run is deleted when it is a plain file of its own. Anything else
-// under that name (a symbolic link, which may lead to any file; a FIFO, a
-// device, a folder) is not ours to delete or write through: 75.
-void clearStaleNewFile(RunState& state, const std::string& name) {
-  if (state.platform->followLinks(name) != name)
-    dos::raise(dos::kPathFileAccessError, name + ": a symbolic link; left as it is");
-  if (!state.platform->exists(name)) return;
-  // A read open refuses what is no regular file at once, without waiting.
-  state.platform->close(state.platform->open(name, dos::OpenMode::read));
-  state.platform->remove(name);
-}
-
-}  // namespace
-
 void buildNewFile(RunState& state, int64_t firstMessageRecord) {
   const bool messages = hasKeyword(state.command.group1, "MSG:");
   dos::RecordFile& purged = messages ? state.files.messages.file : state.files.users.file;
   const std::string name = state.files.fileBase + ".new";
   const Guarded made = guarded(SilentTrap{state}, SilentTrap::rebuild, [&] {
-    clearStaleNewFile(state, name);
-    // Made afresh, ours alone: no name that appeared in between is reused.
-    state.files.newFile = dos::openRecordFile(*state.platform, name, kRecordBytes, dos::OpenMode::createNew);
+    // Made afresh, ours alone and locked: a stale ".new" of an earlier run
+    // goes first, but only a plain file (a symbolic link, which may lead to
+    // any file, a FIFO, a device or a folder is never deleted or written
+    // through: 75). Locked before it can take the file's place, so that a run
+    // starting after the exchange finds the rebuilt file held as well.
+    const common::HeldFile held = common::holdFresh(*state.platform, name);
+    state.files.newFile = dos::RecordFile{state.platform, held.handle, kRecordBytes, name};
     state.files.newFileCreated = true;
-    // Locked before it can take the file's place, so that a run starting
-    // after the exchange finds the rebuilt file held as well.
-    state.files.locks.push_back(state.platform->lock(state.files.newFile.handle));
+    state.files.locks.push_back(held.lockId);
     // The rebuilt file keeps the permissions, owner and group of the file.
     state.platform->copyIdentity(purged.handle, state.files.newFile.handle);
   });
