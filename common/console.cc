@@ -93,9 +93,11 @@ void putText(Console& console, std::string_view text) {
   update(c);
 }
 
-void putRemote(Console& console, std::string_view text) {
-  sendRemote(console.display, console.screen, text);
-  remoteWrite(console.screen, text);
+void putRemote(Console& console, std::string_view text) { putRemote(console, text, text); }
+
+void putRemote(Console& console, std::string_view sent, std::string_view shown) {
+  sendRemote(console.display, console.screen, sent);
+  remoteWrite(console.screen, shown);
 }
 
 void putAt(Console& console, int row, int column, std::string_view text) {

@@ -60,6 +60,12 @@ void putText(Console& console, std::string_view text);
 // except tab, backspace and form feed, which only move the local cursor or
 // clear the window (rows 1-24); the local cursor stays inside the window.
 void putRemote(Console& console, std::string_view text);
+// Remote output whose effect on the local screen the caller knows to be that
+// of `shown`: `sent` goes to standard output as putRemote sends it, while the
+// local screen takes `shown` as putRemote shows it. For a sender of progress
+// texts stepped back over with backspaces, each written over the one before:
+// all of them go out, while the screen needs only what they leave.
+void putRemote(Console& console, std::string_view sent, std::string_view shown);
 // Writes text at (row, column) without wrapping past column 80; the cursor
 // ends behind it. Every byte is a cell here, control codes included.
 void putAt(Console& console, int row, int column, std::string_view text);
@@ -93,5 +99,7 @@ bool readLine(Console& console, int maxLength, std::string& line);
 // How many characters ordinary output can write from the cursor before it
 // wraps to the next row (0 when a wrap is pending).
 inline int columnsLeftInRow(const Console& console) { return columnsLeftInRow(console.screen); }
+// Standard output is a terminal that the screen is drawn on (not a transcript).
+inline bool outputIsTerminal(const Console& console) { return console.display.terminal; }
 
 }  // namespace common

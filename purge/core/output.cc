@@ -43,6 +43,15 @@ void consoleText(RunState& state, std::string_view text) {
   guarded(DriverTrap{state}, DriverTrap::output, [&] { emit(state, text); });
 }
 
+void consoleBatch(RunState& state, std::string_view text, std::string_view shown) {
+  guarded(DriverTrap{state}, DriverTrap::output, [&] {
+    if (state.output.remote)
+      common::putRemote(state.console, text, shown);
+    else
+      common::putText(state.console, text);
+  });
+}
+
 std::string backStep(const RunState& state, size_t length) {
   if (state.output.remote) return "\r";
   return std::string(length, static_cast<char>(common::kBackStep));

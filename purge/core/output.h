@@ -23,6 +23,11 @@ void setOutputMode(RunState& state, std::string_view group1);
 void consoleLine(RunState& state, std::string_view text);
 // Text without a line end; the next output continues on the same line.
 void consoleText(RunState& state, std::string_view text);
+// Text of many lines at once, from a pass that shows a line per record, as
+// consoleText. In remote output the local screen takes `shown` instead (the
+// sender knows the two have the same effect there: common::putRemote);
+// on the screen `shown` is not used.
+void consoleBatch(RunState& state, std::string_view text, std::string_view shown);
 // What steps the cursor back over a progress text of `length` characters so
 // the next text overwrites it: that many code 29 on the screen, one CR remote.
 std::string backStep(const RunState& state, size_t length);

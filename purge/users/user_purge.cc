@@ -1,6 +1,7 @@
 #include "purge/users/user_purge.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/byte_runs.h"
 #include "common/console.h"
 #include "common/numbers.h"
 #include "platform/files.h"
@@ -30,10 +32,47 @@ constexpr std::string_view kPurgedText = "      Purged... ";
 constexpr std::string_view kExemptClass = " /Exempt     ";
 constexpr std::string_view kLockedOutClass = " /Locked-out ";
 constexpr uint8_t kRemoteBackStep = 8;
-// The new file is written a window of slots at a time, each filled from
-// reads of the users file in blocks: memory stays the same for any size.
-constexpr int kWindowSlots = 4096;
-constexpr int kBlockSlots = 2048;
+// The users file is read a block of slots at a time, straight into a buffer
+// of the purge's own.
+constexpr int kReadSlots = 2048;
+// The new file is built in windows of slots held in memory. The first is
+// filled while the pass places the users, from the block in hand; a file
+// larger than one window gets the rest from one more reading of the users
+// file per further window. Memory stays within a window and a block (2.25 MB)
+// for any size.
+constexpr int kWindowSlots = 16384;
+// Console text goes to the console a batch at a time.
+constexpr size_t kBatchBytes = 64 * 1024;
+constexpr size_t kMaxSearchingText = 32;  // "searching", a blank, up to 10 digits, with room to spare
+
+// Text gathered for the console: the lines of the pass, handed over a batch
+// at a time (each line at once when the screen is drawn on a terminal, so it
+// shows every line as it comes).
+struct ConsoleBatch {
+  std::string text;   // the console text; in remote output what is sent
+  std::string shown;  // remote output: what the local screen takes of it
+
+  bool empty() const { return text.empty() && shown.empty(); }
+};
+
+// Days since a last-on date, by its stored text: many users share a date.
+struct DayCache {
+  static constexpr size_t kEntries = 4096;
+  struct Entry {
+    uint64_t key = 0;
+    int32_t days = 0;
+    bool valid = false;
+  };
+  std::vector<Entry> entries = std::vector<Entry>(kEntries);
+
+  static uint64_t keyOf(std::string_view date) {
+    uint64_t key = 0;
+    std::memcpy(&key, date.data(), std::min(date.size(), sizeof key));
+    return key;
+  }
+  Entry& entry(uint64_t key) { return entries[(key * 0x9E3779B97F4A7C15u) >> 52]; }
+};
+static_assert(DayCache::kEntries == size_t{1} << 12);
 
 // The state of one user purge.
 struct UserPurge {
@@ -43,19 +82,23 @@ struct UserPurge {
   size_t slotWidth = 0;   // width of N as decimal text with its sign position
   std::string today;      // "mm-dd-yyyy"
   std::string timeOfDay;  // "hh:mm", for the deleted-user markers
-  // Slots of the new file that hold a kept user. The new file starts as N
-  // blank slots and only the rehash fills it, so this tells which slots are
-  // empty without reading them back.
-  std::vector<bool> placed;
+  // By slot of the new file: 1 when it holds a kept user. The new file
+  // starts as N blank slots and only the rehash fills it, so this tells
+  // which slots are empty without reading them back.
+  std::vector<uint8_t> placed;
   // By slot of the users file: where the kept user goes in the new file
-  // (0: not kept). The records are written once the pass is over.
+  // (0: not kept).
   std::vector<int16_t> newSlotOf;
+  std::string block;   // slots of the users file as read
+  std::string window;  // the new file's first window, slots 1..windowSlots
+  int windowSlots = 0;
+  DayCache days;
   int activeUsers = 0;
   int exemptUsers = 0;
   int lockedOutUsers = 0;
   int purgedUsers = 0;
   std::string logText;         // the line of the slot being visited
-  std::string shownLine;       // the console line of a rehash, progress texts included
+  ConsoleBatch batch;          // the rehash lines not yet on the console
   std::string rebuildFailure;  // why the rebuild cannot be applied; empty while it can
   int packError = 0;           // first error of a pack in place: a slot left unwritten
 };
@@ -75,16 +118,14 @@ char progressBack(const RunState& state) {
   return static_cast<char>(state.output.remote ? kRemoteBackStep : common::kBackStep);
 }
 
-void appendRightAligned(std::string& line, const std::string& text, size_t width) {
-  if (width > text.size()) line.append(width - text.size(), ' ');
-  line += text;
-}
+uint64_t slotOffset(int slot) { return static_cast<uint64_t>(slot - 1) * kUserRecordBytes; }
 
 // Empty, never used, or free for reuse: nothing to copy, write, show or count.
+// (A record whose first 31 characters are blanks has its first 7 blank too.)
 bool passedOver(std::string_view record) {
   static constexpr std::string_view kMarkerHead{"\0deleted user", 13};
-  return leadingBlanks(record, kUserNameField.width) || leadingBlanks(record, kEmptySlotPrefix) ||
-         record.substr(0, kNewUserText.size()) == kNewUserText || record.substr(0, kMarkerHead.size()) == kMarkerHead;
+  return leadingBlanks(record, kEmptySlotPrefix) || record.substr(0, kNewUserText.size()) == kNewUserText ||
+         record.substr(0, kMarkerHead.size()) == kMarkerHead;
 }
 
 void markDeleted(RunState& state, UserPurge& purge, int slot) {
@@ -96,7 +137,15 @@ void markDeleted(RunState& state, UserPurge& purge, int slot) {
   if (error != 0 && purge.packError == 0) purge.packError = error;
 }
 
-constexpr size_t kMaxSearchingText = 32;  // "searching", a blank, up to 10 digits, with room to spare
+// Digits of a number from 0, written at `to`; returns the end.
+char* putDigits(char* to, int value) { return std::to_chars(to, to + 10, value).ptr; }
+
+// A number as formatInteger shows a non-negative one: its sign position, a
+// blank, then its digits.
+char* putNumber(char* to, int value) {
+  *to++ = ' ';
+  return putDigits(to, value);
+}
 
 // "searching" and the slot as formatInteger shows it (slots count from 1, so
 // its sign position is a blank), written at `to`, which has room for
@@ -104,25 +153,29 @@ constexpr size_t kMaxSearchingText = 32;  // "searching", a blank, up to 10 digi
 size_t searchingText(char* to, int slot) {
   constexpr std::string_view kSearching = "searching ";
   std::memcpy(to, kSearching.data(), kSearching.size());
-  char* const end = std::to_chars(to + kSearching.size(), to + kMaxSearchingText, slot).ptr;
-  return static_cast<size_t>(end - to);
+  return static_cast<size_t>(putDigits(to + kSearching.size(), slot) - to);
 }
 
-// The searching texts of one rehash, each followed by the back-steps over
-// it, gathered in a small buffer and added to the line a buffer at a time.
-struct SearchTexts {
-  char bytes[1024];
-  size_t used = 0;
+// The searching text of every slot, made once for remote output, where each
+// probe sends its text: 16 bytes a slot, the text's length in the last.
+struct SearchingTexts {
+  std::vector<std::array<char, 16>> bySlot;
 
-  void add(std::string& line, int slot, char back) {
-    if (used + 2 * kMaxSearchingText > sizeof bytes) flush(line);
-    const size_t length = searchingText(bytes + used, slot);
-    std::memset(bytes + used + length, back, kMaxSearchingText);  // room for any length; `length` of them count
-    used += 2 * length;
+  void make(int slots) {
+    bySlot.resize(static_cast<size_t>(slots) + 1);
+    for (int slot = 1; slot <= slots; ++slot) {
+      char text[kMaxSearchingText];
+      const size_t length = searchingText(text, slot);
+      auto& entry = bySlot[static_cast<size_t>(slot)];
+      std::memcpy(entry.data(), text, std::min(length, entry.size() - 1));
+      entry.back() = static_cast<char>(length);
+    }
   }
-  void flush(std::string& line) {
-    line.append(bytes, used);
-    used = 0;
+  // Writes the text at `to` (16 bytes of room) and returns its length.
+  size_t put(char* to, int slot) const {
+    const auto& entry = bySlot[static_cast<size_t>(slot)];
+    std::memcpy(to, entry.data(), entry.size());
+    return static_cast<size_t>(entry.back());
   }
 };
 
@@ -172,38 +225,77 @@ struct SearchOverlay {
   }
 };
 
-// True when the screen shows the same whether each searching text of a line
-// goes out with its back-steps or only what they leave: screen output (remote
-// output sends every byte), and the line's lead and the widest text stay
-// inside the row the cursor is in, so no text wraps and every back-step only
-// moves the cursor left.
-bool searchTextsStayInRow(const RunState& state, std::string_view lead, size_t width) {
-  if (state.output.remote) return false;
+// Hands the gathered text to the console.
+void flushBatch(RunState& state, ConsoleBatch& batch) {
+  if (batch.empty()) return;
+  consoleBatch(state, batch.text, batch.shown);
+  batch.text.clear();
+  batch.shown.clear();
+}
+
+// Room for `bytes` more at the end of the batch's text: the batch goes to
+// the console first when it is full. Returns where they go; the caller
+// then sets the text's size to what it wrote (textWritten).
+char* textRoom(RunState& state, ConsoleBatch& batch, size_t bytes) {
+  if (batch.text.size() + bytes > batch.text.capacity() && !batch.text.empty()) flushBatch(state, batch);
+  const size_t at = batch.text.size();
+  batch.text.resize(at + bytes);
+  return batch.text.data() + at;
+}
+void textWritten(ConsoleBatch& batch, const char* end) {
+  batch.text.resize(static_cast<size_t>(end - batch.text.data()));
+}
+
+// How many characters the console can write from the cursor before it wraps
+// when the next line starts: a line in the batch ends with the line end, so
+// the line after it starts a row.
+int columnsLeftAtLineStart(const RunState& state, const ConsoleBatch& batch) {
+  return batch.empty() ? common::columnsLeftInRow(state.console) : common::kScreenColumns;
+}
+
+// True when the lead of a line holds no byte that moves the cursor other
+// than one column on or rings the bell: in remote output, none that the
+// console device treats apart; on the screen, none that ordinary output does.
+bool leadIsPlain(const RunState& state, std::string_view lead) {
   for (char c : lead) {
     const auto code = static_cast<uint8_t>(c);
-    if (code == '\r' || code == '\n' || code == common::kBackStep || code == '\a') return false;
+    if (state.output.remote ? common::byte_runs::kRemoteControls[code]
+                            : (code == '\r' || code == '\n' || code == common::kBackStep || code == '\a'))
+      return false;
   }
-  return lead.size() + width < static_cast<size_t>(common::columnsLeftInRow(state.console));
+  return true;
 }
 
 // Places the kept user of slot `from` at the first empty slot of its probe
 // path in the new file and shows the line that purge.logText begins; the
 // placement text is added to logText. False when the user could not be
 // placed, with rebuildFailure saying why.
-bool rehash(RunState& state, UserPurge& purge, int from, const std::string& record) {
-  std::string name = record.substr(kUserNameField.offset, kUserNameField.width);
-  const UserHash hash = userHash(name, purge.slots);
-  // The line goes to the console in one piece: the slot, then each slot
-  // searched, stepped back over so that the next overwrites it, then the
-  // placement. It is built in a buffer kept from line to line.
-  std::string& line = purge.shownLine;
-  line = purge.logText;
+//
+// The line goes to the console as the slot, then each slot searched,
+// stepped back over so that the next overwrites it, then the placement.
+// Remote output sends each searching text; when they stay inside the row,
+// the local screen is given only what they leave, the widest of them
+// blanked. On the screen they go out as the row will show them when they
+// stay inside it: nobody sees them between two lines.
+bool rehash(RunState& state, UserPurge& purge, int from, std::string_view record, const SearchingTexts& searching) {
+  const std::string_view name = strippedName(record.substr(kUserNameField.offset, kUserNameField.width));
+  const UserHash hash = nameHash(name, purge.slots);
+  ConsoleBatch& batch = purge.batch;
+  const bool remote = state.output.remote;
   const char back = progressBack(state);
-  // Remote output sends each searching text; on the screen they may go out
-  // as the row will show them.
-  const bool screenOutput = !state.output.remote;
-  SearchTexts texts;
+  const std::string_view lead = purge.logText;
+  const int columnsLeft = columnsLeftAtLineStart(state, batch);
+  // The widest searching text any slot can have.
+  const size_t widestPossible = kMaxSearchingText / 2 - 1;
+  const bool plainLead = leadIsPlain(state, lead);
+  // Remote: each probe sends its text, and the screen only takes what the
+  // widest leaves, when no text can reach the end of the row.
+  const bool remoteInRow = remote && plainLead && lead.size() + widestPossible < static_cast<size_t>(columnsLeft);
+
+  batch.text.append(lead);
+  if (remote) batch.shown.append(lead);
   SearchOverlay overlay;
+  size_t widest = 0;
   int slot = hash.home;
   int searches = 0;
   bool found = false;
@@ -211,94 +303,150 @@ bool rehash(RunState& state, UserPurge& purge, int from, const std::string& reco
   // empty slots (a step of 0, or one sharing a divisor with N) ends there.
   while (hash.home != 0 && searches < purge.slots) {
     ++searches;
-    if (screenOutput)
+    if (remoteInRow) {
+      char* to = textRoom(state, batch, 16);
+      const size_t length = searching.put(to, slot);
+      widest = std::max(widest, length);
+      textWritten(batch, to + length);
+    } else if (remote) {
+      // Text and backspaces, to the screen as well.
+      char* to = textRoom(state, batch, 2 * kMaxSearchingText);
+      const size_t length = searchingText(to, slot);
+      std::memset(to + length, back, length);
+      textWritten(batch, to + 2 * length);
+      batch.shown.append(to, 2 * length);
+    } else {
       overlay.add(slot);
-    else
-      texts.add(line, slot, back);
-    if (!purge.placed[static_cast<size_t>(slot)]) {
+    }
+    if (purge.placed[static_cast<size_t>(slot)] == 0) {
       found = true;
       break;
     }
     slot = nextSlot(slot, hash.step, purge.slots);
   }
-  char shown[kMaxSearchingText];
-  const size_t shownWidth = screenOutput ? overlay.write(shown) : 0;
-  if (screenOutput && searchTextsStayInRow(state, line, shownWidth)) {
-    // Most of a rebuild's output, sent as the row will show it.
-    line.append(shown, shownWidth);
-    line.append(shownWidth, back);
-  } else if (screenOutput) {
-    for (int i = 0, searched = hash.home; i < searches; ++i, searched = nextSlot(searched, hash.step, purge.slots))
-      texts.add(line, searched, back);
+  if (remoteInRow && widest > 0) {
+    // What the texts leave: blanks from where each began, the cursor there.
+    batch.shown.append(widest, ' ');
+    batch.shown.append(widest, back);
+  } else if (!remote) {
+    char shown[kMaxSearchingText];
+    const size_t width = overlay.write(shown);
+    if (plainLead && lead.size() + width < static_cast<size_t>(columnsLeft)) {
+      char* to = textRoom(state, batch, 2 * width);
+      std::memcpy(to, shown, width);
+      std::memset(to + width, back, width);
+      textWritten(batch, to + 2 * width);
+    } else {
+      for (int i = 0, searched = hash.home; i < searches; ++i, searched = nextSlot(searched, hash.step, purge.slots)) {
+        char* to = textRoom(state, batch, 2 * kMaxSearchingText);
+        const size_t length = searchingText(to, searched);
+        std::memset(to + length, back, length);
+        textWritten(batch, to + 2 * length);
+      }
+    }
   }
-  texts.flush(line);
+  char tail[96];
+  char* end = tail;
   if (!found) {
-    line += "no free slot,";
-    line += formatInteger(searches);
-    line += " srch(s)";
-    line += state.output.lineEnd;
-    consoleText(state, line);
-    purge.rebuildFailure = "no free slot for " + name;
+    constexpr std::string_view kNoFreeSlot = "no free slot,";
+    end = std::copy(kNoFreeSlot.begin(), kNoFreeSlot.end(), end);
+  } else {
+    constexpr std::string_view kToPosition = "to pos# ";
+    end = std::copy(kToPosition.begin(), kToPosition.end(), end);
+    char number[16];
+    const size_t digits = static_cast<size_t>(putNumber(number, slot) - number);
+    if (purge.slotWidth > digits) end = std::fill_n(end, purge.slotWidth - digits, ' ');
+    end = std::copy(number, number + digits, end);
+    *end++ = ',';
+    *end++ = ' ';
+  }
+  end = putNumber(end, searches);
+  constexpr std::string_view kSearches = " srch(s)";
+  end = std::copy(kSearches.begin(), kSearches.end(), end);
+  const std::string_view placement(tail, static_cast<size_t>(end - tail));
+  const std::string& lineEnd = state.output.lineEnd;
+  batch.text.append(placement).append(lineEnd);
+  if (remote) batch.shown.append(placement).append(lineEnd);
+  if (outputIsTerminal(state.console) || batch.text.size() >= kBatchBytes) flushBatch(state, batch);
+  if (!found) {
+    flushBatch(state, batch);
+    purge.rebuildFailure = "no free slot for " + std::string(name);
     return false;
   }
-  const size_t placementStart = line.size();
-  line += "to pos# ";
-  appendRightAligned(line, formatInteger(slot), purge.slotWidth);
-  line += ", ";
-  line += formatInteger(searches);
-  line += " srch(s)";
-  purge.logText.append(line, placementStart);
-  line += state.output.lineEnd;
-  consoleText(state, line);
-  purge.placed[static_cast<size_t>(slot)] = true;
+  purge.logText.append(placement);
+  purge.placed[static_cast<size_t>(slot)] = 1;
   purge.newSlotOf[static_cast<size_t>(from)] = static_cast<int16_t>(slot);
+  if (slot <= purge.windowSlots) std::memcpy(purge.window.data() + slotOffset(slot), record.data(), kUserRecordBytes);
   return true;
 }
 
-// Copies every kept user's record, unchanged, into its slot of the new file.
+// Copies every kept user's record, unchanged, into its slot of the new file:
+// the first window as the pass filled it, then each further window that
+// receives a user, filled from one more reading of the users file.
 // Returns what failed, empty when all was written.
-std::string writeNewFile(RunState& state, const UserPurge& purge) {
+std::string writeNewFile(RunState& state, UserPurge& purge) {
   const int slots = purge.slots;
-  const uint64_t recordBytes = kUserRecordBytes;
-  auto offset = [&](int slot) { return static_cast<uint64_t>(slot - 1) * recordBytes; };
-  std::string window;
-  std::string block(static_cast<size_t>(std::min(slots, kBlockSlots)) * recordBytes, '\0');
-  for (int first = 1; first <= slots; first += kWindowSlots) {
-    const int last = std::min(slots, first + kWindowSlots - 1);
+  auto receives = [&](int first, int last) {
+    for (int q = first; q <= last; ++q)
+      if (purge.placed[static_cast<size_t>(q)] != 0) return true;
+    return false;
+  };
+  // A window that receives nobody is blank in the new file already.
+  if (purge.windowSlots > 0 && receives(1, purge.windowSlots)) {
+    int error = attempt(
+        state, [&] { state.platform->write(state.files.newFile.handle, 0, purge.window.data(), purge.window.size()); });
+    if (error != 0) return "new file error" + formatInteger(error);
+  }
+  for (int first = purge.windowSlots + 1; first <= slots; first += purge.windowSlots) {
+    const int last = std::min(slots, first + purge.windowSlots - 1);
+    if (!receives(first, last)) continue;
     auto inWindow = [&](int slot) { return slot >= first && slot <= last; };
-    // A window that receives nobody is blank in the new file already.
-    bool receives = false;
-    for (int q = first; q <= last && !receives; ++q) receives = purge.placed[static_cast<size_t>(q)];
-    if (!receives) continue;
-    window.assign(static_cast<size_t>(last - first + 1) * recordBytes, ' ');
-    for (int from = 1; from <= slots; from += kBlockSlots) {
-      const int to = std::min(slots, from + kBlockSlots - 1);
+    const size_t windowBytes = static_cast<size_t>(last - first + 1) * kUserRecordBytes;
+    std::fill_n(purge.window.begin(), windowBytes, ' ');
+    for (int from = 1; from <= slots; from += kReadSlots) {
+      const int to = std::min(slots, from + kReadSlots - 1);
       bool gives = false;
       for (int p = from; p <= to && !gives; ++p) gives = inWindow(purge.newSlotOf[static_cast<size_t>(p)]);
       if (!gives) continue;
-      const size_t wanted = static_cast<size_t>(to - from + 1) * recordBytes;
+      const size_t wanted = static_cast<size_t>(to - from + 1) * kUserRecordBytes;
       size_t got = 0;
       int error = attempt(state, [&] {
-        got = state.platform->read(state.files.users.file.handle, offset(from), block.data(), wanted);
+        got = state.platform->read(state.files.users.file.handle, slotOffset(from), purge.block.data(), wanted);
       });
       if (error != 0) return "users file error" + formatInteger(error);
       // Past the end of the file a record reads as NUL bytes.
-      if (got < wanted) std::memset(block.data() + got, 0, wanted - got);
+      if (got < wanted) std::memset(purge.block.data() + got, 0, wanted - got);
       for (int p = from; p <= to; ++p) {
         const int q = purge.newSlotOf[static_cast<size_t>(p)];
         if (inWindow(q))
-          std::memcpy(window.data() + offset(q - first + 1), block.data() + offset(p - from + 1), recordBytes);
+          std::memcpy(purge.window.data() + slotOffset(q - first + 1), purge.block.data() + slotOffset(p - from + 1),
+                      kUserRecordBytes);
       }
     }
-    int error = attempt(
-        state, [&] { state.platform->write(state.files.newFile.handle, offset(first), window.data(), window.size()); });
+    int error = attempt(state, [&] {
+      state.platform->write(state.files.newFile.handle, slotOffset(first), purge.window.data(), windowBytes);
+    });
     if (error != 0) return "new file error" + formatInteger(error);
   }
   int error = attempt(state, [&] { state.platform->flush(state.files.newFile.handle); });
   return error != 0 ? "new file error" + formatInteger(error) : std::string();
 }
 
-void visitSlot(RunState& state, UserPurge& purge, int slot, const std::string& record) {
+// Days from the stored last-on date to today, or false when they could not
+// be counted (the failure reported).
+bool daysSinceLastOn(RunState& state, UserPurge& purge, std::string_view lastOn, int32_t& days) {
+  const uint64_t key = DayCache::keyOf(lastOn);
+  DayCache::Entry& entry = purge.days.entry(key);
+  if (entry.valid && entry.key == key && lastOn.size() == kLastOnDateField.width) {
+    days = entry.days;
+    return true;
+  }
+  if (attempt(state, [&] { days = daysBetween(storedDateText(lastOn), purge.today); }) != 0) return false;
+  if (lastOn.size() == kLastOnDateField.width) entry = {key, days, true};
+  return true;
+}
+
+void visitSlot(RunState& state, UserPurge& purge, int slot, std::string_view record, const SearchingTexts& searching) {
   if (passedOver(record)) return;
   if (!lastOnDateValid(record)) {
     // No valid user: dropped without a word.
@@ -307,7 +455,8 @@ void visitSlot(RunState& state, UserPurge& purge, int slot, const std::string& r
   }
   bool kept = true;
   bool show = false;
-  std::string classText;
+  std::string_view classText;
+  std::string daysText;
   const int16_t level = securityLevel(record);
   if (level >= purge.exemptSecurity) {
     classText = kExemptClass;
@@ -318,29 +467,33 @@ void visitSlot(RunState& state, UserPurge& purge, int slot, const std::string& r
     show = true;
     ++purge.lockedOutUsers;
   } else {
-    const std::string lastOn(fieldText(record, kLastOnDateField));
+    const std::string_view lastOn = fieldText(record, kLastOnDateField);
     int32_t days = 0;
-    attempt(state, [&] { days = daysBetween(storedDateText(lastOn), purge.today); });
+    daysSinceLastOn(state, purge, lastOn, days);
     if (days <= state.settings.deleteDays) {
       ++purge.activeUsers;
     } else {
       kept = false;
-      classText = formatInteger(days) + " days since " + lastOn;
       show = true;
       ++purge.purgedUsers;
       if (state.settings.packInPlace) markDeleted(state, purge, slot);
+      // Shown in place and logged only.
+      if (state.settings.packInPlace || state.output.logOpen) {
+        daysText = formatInteger(days) + " days since ";
+        daysText += lastOn;
+        classText = daysText;
+      }
     }
   }
   const std::string_view action = !kept ? kPurgedText : state.settings.packInPlace ? kRetainedText : kCopiedText;
   std::string& logText = purge.logText;
   char number[16];
-  const auto digits = std::to_chars(number, number + sizeof number, slot);
-  logText.assign(number, digits.ptr);
+  logText.assign(number, putDigits(number, slot));
   logText += ": ";
-  logText.append(record, 0, kUserNameField.width);
+  logText.append(record.substr(0, kUserNameField.width));
   logText += action;
   if (kept && !state.settings.packInPlace) {
-    if (!rehash(state, purge, slot, record)) return;
+    if (!rehash(state, purge, slot, record, searching)) return;
   } else {
     logText += classText;
     if (state.settings.packInPlace && show) consoleLine(state, logText);
@@ -349,20 +502,33 @@ void visitSlot(RunState& state, UserPurge& purge, int slot, const std::string& r
 }
 
 void slotPass(RunState& state, UserPurge& purge) {
-  for (int slot = 1; slot <= purge.slots && purge.rebuildFailure.empty(); ++slot) {
-    std::string record;
-    int error = attempt(state, [&] { record = dos::readRecord(state.files.users.file, slot); });
+  SearchingTexts searching;
+  if (state.output.remote && !state.settings.packInPlace) searching.make(purge.slots);
+  purge.block.resize(static_cast<size_t>(std::min(purge.slots, kReadSlots)) * kUserRecordBytes);
+  for (int first = 1; first <= purge.slots && purge.rebuildFailure.empty(); first += kReadSlots) {
+    const int count = std::min(kReadSlots, purge.slots - first + 1);
+    const size_t wanted = static_cast<size_t>(count) * kUserRecordBytes;
+    size_t got = 0;
+    int error = attempt(state, [&] {
+      got = state.platform->read(state.files.users.file.handle, slotOffset(first), purge.block.data(), wanted);
+    });
     if (error != 0) {
-      // Going on would lose this slot's user from a rebuilt file; in place
-      // the slot simply stays as it is.
+      // Going on would lose these slots' users from a rebuilt file; in
+      // place the slots simply stay as they are.
       if (!state.settings.packInPlace)
         purge.rebuildFailure = "users file error" + formatInteger(error);
       else if (purge.packError == 0)
         purge.packError = error;
       continue;
     }
-    visitSlot(state, purge, slot, record);
+    // Past the end of the file a record reads as NUL bytes.
+    if (got < wanted) std::memset(purge.block.data() + got, 0, wanted - got);
+    for (int i = 0; i < count && purge.rebuildFailure.empty(); ++i) {
+      const std::string_view record(purge.block.data() + static_cast<size_t>(i) * kUserRecordBytes, kUserRecordBytes);
+      visitSlot(state, purge, first + i, record, searching);
+    }
   }
+  flushBatch(state, purge.batch);
 }
 
 // The users file as the rebuild's exchange and reports need it.
@@ -463,8 +629,14 @@ void purgeUsers(RunState& state) {
     std::snprintf(clock, sizeof clock, "%02d:%02d", now.hour, now.minute);
     purge.timeOfDay = clock;
   });
-  purge.placed.assign(static_cast<size_t>(purge.slots) + 1, false);
+  purge.placed.assign(static_cast<size_t>(purge.slots) + 1, 0);
   purge.newSlotOf.assign(static_cast<size_t>(purge.slots) + 1, 0);
+  if (!state.settings.packInPlace) {
+    purge.windowSlots = std::min(purge.slots, kWindowSlots);
+    purge.window.assign(static_cast<size_t>(purge.windowSlots) * kUserRecordBytes, ' ');
+    purge.batch.text.reserve(kBatchBytes + 1024);
+    if (state.output.remote) purge.batch.shown.reserve(kBatchBytes / 2);
+  }
   slotPass(state, purge);
 
   if (state.settings.packInPlace) {

@@ -57,8 +57,19 @@ std::string deletedUserMarker(int16_t level, std::string_view timeOfDay) {
   return marker;
 }
 
+std::string_view strippedName(std::string_view name) {
+  size_t first = 0, last = name.size();
+  while (first < last && name[first] == ' ') ++first;
+  while (last > first && name[last - 1] == ' ') --last;
+  return name.substr(first, last - first);
+}
+
 UserHash userHash(std::string& name, int slots) {
   name = common::stripBlanks(name);
+  return nameHash(name, slots);
+}
+
+UserHash nameHash(std::string_view name, int slots) {
   const size_t length = name.size();
   if (slots < 1 || length == 0) return {};
   const size_t middle = (length + 1) / 2;
