@@ -38,6 +38,59 @@ void writeCells(Console& c, const char* bytes, size_t count) {
   }
 }
 
+// Ordinary output on a line transcript (takesRowsWhole), a line at a time:
+// the cells go straight into the cursor's row, and at each carriage return
+// the row goes to the transcript and the cursor to the next row. The same
+// as the general loop for lines that stay inside their row; it stops at the
+// first byte that would write column 80 or step back out of the row, and
+// returns where it stopped for the general loop to go on from there.
+const char* transcriptRows(Console& c, const char* next, const char* const end) {
+  Screen& s = c.screen;
+  while (next != end && !s.wrapPending && takesRowsWhole(c.display, s)) {
+    uint8_t* const row = &cellAt(s, s.row, 1);
+    int column = s.column;
+    bool written = false;
+    const char* at = next;
+    bool ended = false;
+    while (at != end) {
+      const auto byte = static_cast<uint8_t>(*at);
+      if (!kPutTextControls[byte]) {
+        const char* runEnd = byte_runs::ordinaryRunEnd<false>(at + 1, end, kPutTextControls);
+        const auto count = static_cast<int>(runEnd - at);
+        if (column + count > kScreenColumns) break;  // column 80 and beyond: the general loop
+        std::memcpy(row + column - 1, at, static_cast<size_t>(count));
+        column += count;
+        written = true;
+        at = runEnd;
+      } else if (byte == kBackStep) {
+        const char* runEnd = byte_runs::repeatEnd(at + 1, end, kBackStep);
+        const auto count = static_cast<int>(runEnd - at);
+        if (count >= column) break;  // out of the row: the general loop
+        column -= count;
+        at = runEnd;
+      } else if (byte == byte_runs::kCarriageReturn) {
+        // In the status row below the scrolling rows the cursor stays, and
+        // the row is written only once it leaves: the general loop.
+        if (s.row == kScreenRows && s.scrollBottom != kScreenRows) break;
+        ended = true;
+        ++at;
+        break;
+      } else {
+        ++at;  // a line feed does nothing, nor does the bell on a transcript
+      }
+    }
+    s.column = column;
+    if (!ended) {
+      if (written) c.display.transcript.row = s.row;
+      return at;
+    }
+    rowEnded(c.display, s);
+    newLine(s);
+    next = at;
+  }
+  return next;
+}
+
 }  // namespace
 
 void consoleOpen(Console& console, dos::Platform& platform, ScreenKind kind, int scrollBottom) {
@@ -64,9 +117,12 @@ void consoleClose(Console& console) {
 void putText(Console& console, std::string_view text) {
   Console& c = console;
   resumeScreen(c.display);
+  holdOutput(c.display);
   const char* next = text.data();
   const char* const end = next + text.size();
   while (next != end) {
+    next = transcriptRows(c, next, end);
+    if (next == end) break;
     auto byte = static_cast<uint8_t>(*next);
     if (!kPutTextControls[byte]) {
       const char* runEnd = byte_runs::ordinaryRunEnd<false>(next + 1, end, kPutTextControls);
@@ -91,6 +147,7 @@ void putText(Console& console, std::string_view text) {
     // A line feed does nothing.
   }
   update(c);
+  releaseOutput(c.display);
 }
 
 void putRemote(Console& console, std::string_view text) { putRemote(console, text, text); }

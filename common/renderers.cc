@@ -10,8 +10,23 @@
 namespace common {
 namespace {
 
+void writeHeld(Display& d) {
+  if (d.held.empty()) return;
+  std::string bytes;
+  bytes.swap(d.held);
+  d.platform->writeOutput(bytes);
+  bytes.clear();
+  d.held.swap(bytes);  // the buffer is kept for the next piece
+}
+
 void write(Display& d, std::string_view bytes) {
-  if (!bytes.empty()) d.platform->writeOutput(bytes);
+  if (bytes.empty()) return;
+  if (!d.holding) {
+    d.platform->writeOutput(bytes);
+    return;
+  }
+  d.held.append(bytes);
+  if (d.held.size() >= kHeldOutputBytes) writeHeld(d);
 }
 
 // ---- Line transcript.
@@ -26,22 +41,49 @@ struct RowUtf8 {
 
 const std::array<Glyph, 256>& kGlyphBytes = glyphBytes();
 
-void rowUtf8(const Screen& screen, int row, RowUtf8& out) {
-  const auto& cells = screen.cells[static_cast<size_t>(row - 1)];
+// True when none of the eight bytes of `word` is below 32 or above 126: all
+// printable ASCII, which shows as itself.
+bool printableWord(uint64_t word) {
+  using byte_runs::kHighs;
+  using byte_runs::kOnes;
+  const uint64_t below = (word - kOnes * 32) & ~word;  // a high bit set: a byte below 32
+  const uint64_t above = (word + kOnes) | word;        // a high bit set: a byte above 126
+  return ((below | above) & kHighs) == 0;
+}
+
+// Writes the row's cells from `cells` at `to` and returns the end.
+char* rowUtf8(const ScreenCells::value_type& cells, char* to) {
   size_t end = cells.size();
+  while (end >= 8 &&
+         byte_runs::loadWord(reinterpret_cast<const char*>(cells.data()) + end - 8) == byte_runs::kOnes * ' ')
+    end -= 8;
   while (end > 0 && (cells[end - 1] == ' ' || cells[end - 1] == '\0')) --end;
   const auto& table = kGlyphBytes;
-  char* to = out.bytes;
-  for (size_t i = 0; i < end; ++i) {
-    const uint8_t cell = cells[i];
+  const char* from = reinterpret_cast<const char*>(cells.data());
+  size_t i = 0;
+  while (i < end) {
+    if (end - i >= 8) {
+      const uint64_t word = byte_runs::loadWord(from + i);
+      if (printableWord(word)) {
+        std::memcpy(to, &word, sizeof word);  // printable ASCII shows as itself
+        to += 8;
+        i += 8;
+        continue;
+      }
+    }
+    const uint8_t cell = cells[i++];
     if (cell >= ' ' && cell < 127) {
-      *to++ = static_cast<char>(cell);  // printable ASCII shows as itself
+      *to++ = static_cast<char>(cell);
       continue;
     }
     const Glyph& glyph = table[cell];
     for (uint8_t k = 0; k < glyph.length; ++k) *to++ = glyph.bytes[k];
   }
-  out.size = static_cast<size_t>(to - out.bytes);
+  return to;
+}
+
+void rowUtf8(const Screen& screen, int row, RowUtf8& out) {
+  out.size = static_cast<size_t>(rowUtf8(screen.cells[static_cast<size_t>(row - 1)], out.bytes) - out.bytes);
 }
 
 bool transcriptLines(const Display& d) { return !d.terminal && d.kind == ScreenKind::lines; }
@@ -50,6 +92,17 @@ bool transcriptLines(const Display& d) { return !d.terminal && d.kind == ScreenK
 void emitPending(Display& d, const Screen& screen) {
   LineTranscript& t = d.transcript;
   if (t.row == 0) return;
+  if (d.holding && t.shownPart.empty()) {
+    // The line and its end straight into the output gathered.
+    const size_t at = d.held.size();
+    d.held.resize(at + sizeof(RowUtf8::bytes) + 1);
+    char* end = rowUtf8(screen.cells[static_cast<size_t>(t.row - 1)], d.held.data() + at);
+    *end++ = '\n';
+    d.held.resize(static_cast<size_t>(end - d.held.data()));
+    t.row = 0;
+    if (d.held.size() >= kHeldOutputBytes) writeHeld(d);
+    return;
+  }
   RowUtf8 row;
   rowUtf8(screen, t.row, row);
   const std::string_view text = row.view();
@@ -315,5 +368,17 @@ void resumeScreenNow(Display& display) {
 }
 
 bool drawsOnTerminal(const Display& display) { return display.terminal && display.view.valid && !display.remote; }
+
+void rowEnded(Display& display, const Screen& screen) {
+  display.transcript.row = screen.row;
+  emitPending(display, screen);
+}
+
+void holdOutput(Display& display) { display.holding = true; }
+
+void releaseOutput(Display& display) {
+  display.holding = false;
+  writeHeld(display);
+}
 
 }  // namespace common

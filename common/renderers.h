@@ -68,6 +68,10 @@ struct Display {
   TerminalView view;
   LineTranscript transcript;
   ScreenDumps dumps;
+  // Output gathered while one console operation runs (holdOutput), written
+  // in large pieces: a batch of many lines is one write, not one a line.
+  std::string held;
+  bool holding = false;
 };
 
 void displayOpen(Display& display, dos::Platform& platform, ScreenKind kind, bool terminal);
@@ -98,6 +102,24 @@ inline void resumeScreen(Display& display);
 
 // The screen is drawn on a terminal now (so the close draws it once more).
 bool drawsOnTerminal(const Display& display);
+
+// A line transcript that takes ordinary output a row at a time now: not a
+// terminal, no remote output, no part of a line written at a wait, and no
+// row pending but the cursor's. The console may then write a line's cells
+// straight into the cursor's row and call rowEnded at its line end.
+inline bool takesRowsWhole(const Display& display, const Screen& screen) {
+  return !display.terminal && !display.remote && display.kind == ScreenKind::lines &&
+         display.transcript.shownPart.empty() && (display.transcript.row == 0 || display.transcript.row == screen.row);
+}
+// The cursor's row has ended (a carriage return, before the cursor moves):
+// it goes to the transcript as it shows now.
+void rowEnded(Display& display, const Screen& screen);
+
+// Between these two, what the renderers write is gathered and goes out in
+// pieces of kHeldOutputBytes, the rest at releaseOutput, in the same order.
+inline constexpr size_t kHeldOutputBytes = 64 * 1024;
+void holdOutput(Display& display);
+void releaseOutput(Display& display);
 
 // ---- The operations above decide the common cases, where nothing is to be
 // written, in line; ordinary output passes them for every row it writes.

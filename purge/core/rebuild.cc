@@ -1,5 +1,7 @@
 #include "purge/core/rebuild.h"
 
+#include <array>
+
 #include "common/diagnostics.h"
 #include "common/held_files.h"
 #include "common/numbers.h"
@@ -141,13 +143,23 @@ void buildNewFile(RunState& state, int64_t firstMessageRecord) {
   std::string progress = messages ? "Bldg new MSG file" : "Bldg new USER file";
   consoleText(state, progress + backStep(state, progress.size()));
   const int64_t count = messages ? firstMessageRecord - 1 : state.files.usersRecordCount;
-  const std::string blanks(kRecordBytes, ' ');
+  static constexpr auto kBlanks = [] {
+    std::array<char, kRecordBytes> record{};
+    record.fill(' ');
+    return record;
+  }();
   const Guarded filled = guarded(SilentTrap{state}, SilentTrap::rebuild, [&] {
-    for (int64_t r = 1; r <= count; ++r) {
-      if (messages)
+    if (messages) {
+      for (int64_t r = 1; r <= count; ++r)
         dos::writeRecord(state.files.newFile, r, dos::readRecord(state.files.messages.file, r));
-      else
-        dos::writeRecord(state.files.newFile, r, blanks);
+    } else {
+      // Blank slots, a record a write as the record layer writes them.
+      dos::RecordFile& file = state.files.newFile;
+      dos::onFile(file.dosSpec, [&] {
+        for (int64_t r = 1; r <= count; ++r)
+          state.platform->write(file.handle, static_cast<uint64_t>(r - 1) * kRecordBytes, kBlanks.data(),
+                                kBlanks.size());
+      });
     }
     // Written through now, so a full disk is known before the purge starts.
     state.platform->flush(state.files.newFile.handle);

@@ -47,17 +47,20 @@ constexpr size_t kMaxSearchingText = 32;  // "searching", a blank, up to 10 digi
 
 // Text gathered for the console: the lines of the pass, handed over a batch
 // at a time (each line at once when the screen is drawn on a terminal, so it
-// shows every line as it comes).
+// shows every line as it comes). The text is written in place, a probe's
+// text at a time.
 struct ConsoleBatch {
-  std::string text;   // the console text; in remote output what is sent
-  std::string shown;  // remote output: what the local screen takes of it
+  std::vector<char> text;  // the console text; in remote output what is sent
+  size_t used = 0;         // bytes of `text` in use
+  std::string shown;       // remote output: what the local screen takes of it
 
-  bool empty() const { return text.empty() && shown.empty(); }
+  bool empty() const { return used == 0 && shown.empty(); }
+  std::string_view textView() const { return {text.data(), used}; }
 };
 
 // Days since a last-on date, by its stored text: many users share a date.
 struct DayCache {
-  static constexpr size_t kEntries = 4096;
+  static constexpr size_t kEntries = 2048;
   struct Entry {
     uint64_t key = 0;
     int32_t days = 0;
@@ -70,9 +73,9 @@ struct DayCache {
     std::memcpy(&key, date.data(), std::min(date.size(), sizeof key));
     return key;
   }
-  Entry& entry(uint64_t key) { return entries[(key * 0x9E3779B97F4A7C15u) >> 52]; }
+  Entry& entry(uint64_t key) { return entries[(key * 0x9E3779B97F4A7C15u) >> 53]; }
 };
-static_assert(DayCache::kEntries == size_t{1} << 12);
+static_assert(DayCache::kEntries == size_t{1} << 11);
 
 // The state of one user purge.
 struct UserPurge {
@@ -137,8 +140,38 @@ void markDeleted(RunState& state, UserPurge& purge, int slot) {
   if (error != 0 && purge.packError == 0) purge.packError = error;
 }
 
+// Decimal digits of a number (at least one): log 10 from log 2, then one
+// step up when it reaches the next power of ten.
+int decimalDigits(uint32_t value) {
+  static constexpr uint32_t kPowers[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+  const int guess = (std::bit_width(value) * 1233) >> 12;
+  return std::max(1, guess + (value >= kPowers[guess] ? 1 : 0));
+}
+
 // Digits of a number from 0, written at `to`; returns the end.
-char* putDigits(char* to, int value) { return std::to_chars(to, to + 10, value).ptr; }
+char* putDigits(char* to, int value) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  const auto v = static_cast<uint32_t>(value);
+  const int length = decimalDigits(v);
+  char* const end = to + length;
+  char* at = end;
+  uint32_t rest = v;
+  while (rest >= 100) {
+    at -= 2;
+    std::memcpy(at, kPairs + 2 * (rest % 100), 2);
+    rest /= 100;
+  }
+  if (rest >= 10) {
+    at -= 2;
+    std::memcpy(at, kPairs + 2 * rest, 2);
+  } else {
+    *--at = static_cast<char>('0' + rest);
+  }
+  return end;
+}
 
 // A number as formatInteger shows a non-negative one: its sign position, a
 // blank, then its digits.
@@ -189,17 +222,8 @@ struct SearchOverlay {
   int lastProbe[kMaxDigits + 1] = {};  // when it was searched
   int probes = 0;
 
-  // Decimal digits of a slot (from 1): log 10 from log 2, then one step up
-  // when the slot reaches the next power of ten.
-  static int digits(int slot) {
-    static constexpr uint32_t kPowers[kMaxDigits] = {1,      10,      100,      1000,      10000,
-                                                     100000, 1000000, 10000000, 100000000, 1000000000};
-    const auto value = static_cast<uint32_t>(slot);
-    const int guess = (std::bit_width(value) * 1233) >> 12;
-    return guess + (value >= kPowers[guess] ? 1 : 0);
-  }
   void add(int slot) {
-    const int count = digits(slot);
+    const int count = decimalDigits(static_cast<uint32_t>(slot));
     lastSlot[count] = slot;
     lastProbe[count] = ++probes;
   }
@@ -228,22 +252,27 @@ struct SearchOverlay {
 // Hands the gathered text to the console.
 void flushBatch(RunState& state, ConsoleBatch& batch) {
   if (batch.empty()) return;
-  consoleBatch(state, batch.text, batch.shown);
-  batch.text.clear();
+  consoleBatch(state, batch.textView(), batch.shown);
+  batch.used = 0;
   batch.shown.clear();
 }
 
 // Room for `bytes` more at the end of the batch's text: the batch goes to
 // the console first when it is full. Returns where they go; the caller
-// then sets the text's size to what it wrote (textWritten).
+// then says where what it wrote ends (textWritten).
 char* textRoom(RunState& state, ConsoleBatch& batch, size_t bytes) {
-  if (batch.text.size() + bytes > batch.text.capacity() && !batch.text.empty()) flushBatch(state, batch);
-  const size_t at = batch.text.size();
-  batch.text.resize(at + bytes);
-  return batch.text.data() + at;
+  if (batch.used + bytes > batch.text.size()) {
+    flushBatch(state, batch);
+    if (bytes > batch.text.size()) batch.text.resize(bytes);
+  }
+  return batch.text.data() + batch.used;
 }
-void textWritten(ConsoleBatch& batch, const char* end) {
-  batch.text.resize(static_cast<size_t>(end - batch.text.data()));
+void textWritten(ConsoleBatch& batch, const char* end) { batch.used = static_cast<size_t>(end - batch.text.data()); }
+
+void appendText(RunState& state, ConsoleBatch& batch, std::string_view bytes) {
+  char* to = textRoom(state, batch, bytes.size());
+  std::memcpy(to, bytes.data(), bytes.size());
+  textWritten(batch, to + bytes.size());
 }
 
 // How many characters the console can write from the cursor before it wraps
@@ -253,17 +282,23 @@ int columnsLeftAtLineStart(const RunState& state, const ConsoleBatch& batch) {
   return batch.empty() ? common::columnsLeftInRow(state.console) : common::kScreenColumns;
 }
 
+// Bytes that ordinary output on the screen does not simply write as a cell.
+constexpr std::array<bool, 256> kScreenControls = [] {
+  std::array<bool, 256> controls{};
+  for (uint8_t code :
+       {common::byte_runs::kCarriageReturn, common::byte_runs::kLineFeed, common::kBackStep, common::byte_runs::kBell})
+    controls[code] = true;
+  return controls;
+}();
+
 // True when the lead of a line holds no byte that moves the cursor other
 // than one column on or rings the bell: in remote output, none that the
 // console device treats apart; on the screen, none that ordinary output does.
 bool leadIsPlain(const RunState& state, std::string_view lead) {
-  for (char c : lead) {
-    const auto code = static_cast<uint8_t>(c);
-    if (state.output.remote ? common::byte_runs::kRemoteControls[code]
-                            : (code == '\r' || code == '\n' || code == common::kBackStep || code == '\a'))
-      return false;
-  }
-  return true;
+  const char* const end = lead.data() + lead.size();
+  if (state.output.remote)
+    return common::byte_runs::ordinaryRunEnd<true>(lead.data(), end, common::byte_runs::kRemoteControls) == end;
+  return common::byte_runs::ordinaryRunEnd<false>(lead.data(), end, kScreenControls) == end;
 }
 
 // Places the kept user of slot `from` at the first empty slot of its probe
@@ -292,7 +327,7 @@ bool rehash(RunState& state, UserPurge& purge, int from, std::string_view record
   // widest leaves, when no text can reach the end of the row.
   const bool remoteInRow = remote && plainLead && lead.size() + widestPossible < static_cast<size_t>(columnsLeft);
 
-  batch.text.append(lead);
+  appendText(state, batch, lead);
   if (remote) batch.shown.append(lead);
   SearchOverlay overlay;
   size_t widest = 0;
@@ -365,9 +400,10 @@ bool rehash(RunState& state, UserPurge& purge, int from, std::string_view record
   end = std::copy(kSearches.begin(), kSearches.end(), end);
   const std::string_view placement(tail, static_cast<size_t>(end - tail));
   const std::string& lineEnd = state.output.lineEnd;
-  batch.text.append(placement).append(lineEnd);
+  appendText(state, batch, placement);
+  appendText(state, batch, lineEnd);
   if (remote) batch.shown.append(placement).append(lineEnd);
-  if (outputIsTerminal(state.console) || batch.text.size() >= kBatchBytes) flushBatch(state, batch);
+  if (outputIsTerminal(state.console) || batch.used >= kBatchBytes) flushBatch(state, batch);
   if (!found) {
     flushBatch(state, batch);
     purge.rebuildFailure = "no free slot for " + std::string(name);
@@ -634,7 +670,7 @@ void purgeUsers(RunState& state) {
   if (!state.settings.packInPlace) {
     purge.windowSlots = std::min(purge.slots, kWindowSlots);
     purge.window.assign(static_cast<size_t>(purge.windowSlots) * kUserRecordBytes, ' ');
-    purge.batch.text.reserve(kBatchBytes + 1024);
+    purge.batch.text.resize(kBatchBytes + 1024);
     if (state.output.remote) purge.batch.shown.reserve(kBatchBytes / 2);
   }
   slotPass(state, purge);
