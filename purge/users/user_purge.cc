@@ -58,25 +58,6 @@ struct ConsoleBatch {
   std::string_view textView() const { return {text.data(), used}; }
 };
 
-// Days since a last-on date, by its stored text: many users share a date.
-struct DayCache {
-  static constexpr size_t kEntries = 2048;
-  struct Entry {
-    uint64_t key = 0;
-    int32_t days = 0;
-    bool valid = false;
-  };
-  std::vector<Entry> entries = std::vector<Entry>(kEntries);
-
-  static uint64_t keyOf(std::string_view date) {
-    uint64_t key = 0;
-    std::memcpy(&key, date.data(), std::min(date.size(), sizeof key));
-    return key;
-  }
-  Entry& entry(uint64_t key) { return entries[(key * 0x9E3779B97F4A7C15u) >> 53]; }
-};
-static_assert(DayCache::kEntries == size_t{1} << 11);
-
 // The state of one user purge.
 struct UserPurge {
   int16_t minLogonSecurity = 0;
@@ -85,17 +66,22 @@ struct UserPurge {
   size_t slotWidth = 0;   // width of N as decimal text with its sign position
   std::string today;      // "mm-dd-yyyy"
   std::string timeOfDay;  // "hh:mm", for the deleted-user markers
-  // By slot of the new file: 1 when it holds a kept user. The new file
-  // starts as N blank slots and only the rehash fills it, so this tells
-  // which slots are empty without reading them back.
-  std::vector<uint8_t> placed;
+  // Slots of the new file that hold a kept user, a bit each (4 KB for the
+  // largest file: the probes stay in the fastest cache). The new file starts
+  // as N blank slots and only the rehash fills it, so this tells which
+  // slots are empty without reading them back.
+  std::vector<uint64_t> placed;
+  bool isPlaced(int slot) const {
+    return (placed[static_cast<size_t>(slot) >> 6] >> (static_cast<unsigned>(slot) & 63) & 1) != 0;
+  }
+  void place(int slot) { placed[static_cast<size_t>(slot) >> 6] |= uint64_t{1} << (static_cast<unsigned>(slot) & 63); }
   // By slot of the users file: where the kept user goes in the new file
   // (0: not kept).
   std::vector<int16_t> newSlotOf;
   std::string block;   // slots of the users file as read
   std::string window;  // the new file's first window, slots 1..windowSlots
   int windowSlots = 0;
-  DayCache days;
+  int32_t todayCount = 0;  // today as the day arithmetic counts it
   int activeUsers = 0;
   int exemptUsers = 0;
   int lockedOutUsers = 0;
@@ -353,7 +339,7 @@ bool rehash(RunState& state, UserPurge& purge, int from, std::string_view record
     } else {
       overlay.add(slot);
     }
-    if (purge.placed[static_cast<size_t>(slot)] == 0) {
+    if (!purge.isPlaced(slot)) {
       found = true;
       break;
     }
@@ -410,7 +396,7 @@ bool rehash(RunState& state, UserPurge& purge, int from, std::string_view record
     return false;
   }
   purge.logText.append(placement);
-  purge.placed[static_cast<size_t>(slot)] = 1;
+  purge.place(slot);
   purge.newSlotOf[static_cast<size_t>(from)] = static_cast<int16_t>(slot);
   if (slot <= purge.windowSlots) std::memcpy(purge.window.data() + slotOffset(slot), record.data(), kUserRecordBytes);
   return true;
@@ -424,7 +410,7 @@ std::string writeNewFile(RunState& state, UserPurge& purge) {
   const int slots = purge.slots;
   auto receives = [&](int first, int last) {
     for (int q = first; q <= last; ++q)
-      if (purge.placed[static_cast<size_t>(q)] != 0) return true;
+      if (purge.isPlaced(q)) return true;
     return false;
   };
   // A window that receives nobody is blank in the new file already.
@@ -468,18 +454,32 @@ std::string writeNewFile(RunState& state, UserPurge& purge) {
   return error != 0 ? "new file error" + formatInteger(error) : std::string();
 }
 
-// Days from the stored last-on date to today, or false when they could not
-// be counted (the failure reported).
-bool daysSinceLastOn(RunState& state, UserPurge& purge, std::string_view lastOn, int32_t& days) {
-  const uint64_t key = DayCache::keyOf(lastOn);
-  DayCache::Entry& entry = purge.days.entry(key);
-  if (entry.valid && entry.key == key && lastOn.size() == kLastOnDateField.width) {
-    days = entry.days;
-    return true;
+// Days from the stored last-on date to today, as daysBetween counts them.
+// A date of digits in their places ("mm-dd-yy") is counted here, without
+// the texts; any other goes the long way, which reports a failure (days
+// then stay 0).
+int32_t daysSinceLastOn(RunState& state, const UserPurge& purge, std::string_view lastOn) {
+  static constexpr auto kDaysBeforeMonth = [] {
+    std::array<int32_t, 14> days{};  // by month 0-13: the months before it, at most all twelve
+    for (int month = 2; month <= 13; ++month)
+      days[static_cast<size_t>(month)] =
+          days[static_cast<size_t>(month - 1)] + kDaysInMonth[static_cast<size_t>(month - 2)];
+    return days;
+  }();
+  auto digit = [&](size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(lastOn[at]) - '0'); };
+  if (lastOn.size() == kLastOnDateField.width) {
+    const unsigned m1 = digit(0), m2 = digit(1), d1 = digit(3), d2 = digit(4), y1 = digit(6), y2 = digit(7);
+    if ((m1 | m2 | d1 | d2 | y1 | y2) <= 9) {
+      const auto month = static_cast<int32_t>(m1 * 10 + m2);
+      const auto day = static_cast<int32_t>(d1 * 10 + d2);
+      const auto yy = static_cast<int32_t>(y1 * 10 + y2);
+      const int32_t year = (yy >= 80 ? 1900 : 2000) + yy;
+      return purge.todayCount - (year * 365 + kDaysBeforeMonth[static_cast<size_t>(std::min(month, 13))] + day);
+    }
   }
-  if (attempt(state, [&] { days = daysBetween(storedDateText(lastOn), purge.today); }) != 0) return false;
-  if (lastOn.size() == kLastOnDateField.width) entry = {key, days, true};
-  return true;
+  int32_t days = 0;
+  attempt(state, [&] { days = daysBetween(storedDateText(lastOn), purge.today); });
+  return days;
 }
 
 void visitSlot(RunState& state, UserPurge& purge, int slot, std::string_view record, const SearchingTexts& searching) {
@@ -504,8 +504,7 @@ void visitSlot(RunState& state, UserPurge& purge, int slot, std::string_view rec
     ++purge.lockedOutUsers;
   } else {
     const std::string_view lastOn = fieldText(record, kLastOnDateField);
-    int32_t days = 0;
-    daysSinceLastOn(state, purge, lastOn, days);
+    const int32_t days = daysSinceLastOn(state, purge, lastOn);
     if (days <= state.settings.deleteDays) {
       ++purge.activeUsers;
     } else {
@@ -664,8 +663,10 @@ void purgeUsers(RunState& state) {
     char clock[16];
     std::snprintf(clock, sizeof clock, "%02d:%02d", now.hour, now.minute);
     purge.timeOfDay = clock;
+    // Day 1 of year 0 counts 1.
+    purge.todayCount = daysBetween("01-01-0000", purge.today) + 1;
   });
-  purge.placed.assign(static_cast<size_t>(purge.slots) + 1, 0);
+  purge.placed.assign(static_cast<size_t>(purge.slots) / 64 + 1, 0);
   purge.newSlotOf.assign(static_cast<size_t>(purge.slots) + 1, 0);
   if (!state.settings.packInPlace) {
     purge.windowSlots = std::min(purge.slots, kWindowSlots);
