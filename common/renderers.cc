@@ -53,14 +53,26 @@ bool printableWord(uint64_t word) {
 
 // Writes the row's cells from `cells` at `to` and returns the end.
 char* rowUtf8(const ScreenCells::value_type& cells, char* to) {
+  const char* const from = reinterpret_cast<const char*>(cells.data());
   size_t end = cells.size();
-  while (end >= 8 &&
-         byte_runs::loadWord(reinterpret_cast<const char*>(cells.data()) + end - 8) == byte_runs::kOnes * ' ')
-    end -= 8;
+  while (end >= 8 && byte_runs::loadWord(from + end - 8) == byte_runs::kOnes * ' ') end -= 8;
   while (end > 0 && (cells[end - 1] == ' ' || cells[end - 1] == '\0')) --end;
   const auto& table = kGlyphBytes;
-  const char* from = reinterpret_cast<const char*>(cells.data());
   size_t i = 0;
+#ifdef __SSE2__
+  // Sixteen cells at a time while they are printable ASCII, which shows as
+  // itself: none below 32 (at most 31 unsigned) and none above 126.
+  const __m128i highestControl = _mm_set1_epi8(31), lowestAbove = _mm_set1_epi8(127);
+  while (end - i >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highestControl), bytes);
+    const __m128i above = _mm_cmpeq_epi8(_mm_max_epu8(bytes, lowestAbove), bytes);
+    if (_mm_movemask_epi8(_mm_or_si128(below, above)) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+    to += 16;
+    i += 16;
+  }
+#endif
   while (i < end) {
     if (end - i >= 8) {
       const uint64_t word = byte_runs::loadWord(from + i);
@@ -246,38 +258,50 @@ void leaveForPrompt(Display& d, const Screen& screen) {
 
 // ---- Remote stream.
 
-// The bytes of remote text as they go out: 255 as a blank; tab, backspace
-// and form feed only act on the local screen.
-std::string remoteBytes(std::string_view text) {
+// Remote output bytes that do not go out as they are: 255 (sent as a blank),
+// and tab, backspace and form feed, which only act on the local screen.
+constexpr std::array<bool, 256> kRemoteChanged = [] {
+  std::array<bool, 256> changed{};
+  for (uint8_t code : {byte_runs::kBackspace, byte_runs::kTab, byte_runs::kFormFeed, uint8_t{255}})
+    changed[code] = true;
+  return changed;
+}();
+
+// Writes remote text as it goes out: 255 as a blank; tab, backspace and
+// form feed left out. Text without them goes out as it is, without a copy.
+void writeRemote(Display& d, std::string_view text) {
   using namespace byte_runs;
+  const char* next = text.data();
+  const char* const end = next + text.size();
+  const char* changed = ordinaryRunEnd<true>(next, end, kRemoteChanged);
+  if (changed == end) {
+    write(d, text);
+    return;
+  }
   // Never longer than the text: written through a pointer, cut to size once.
   std::string out(text.size(), '\0');
   char* to = out.data();
-  const char* next = text.data();
-  const char* const end = next + text.size();
+  std::memcpy(to, next, static_cast<size_t>(changed - next));
+  to += changed - next;
+  next = changed;
   while (next != end) {
     const auto byte = static_cast<uint8_t>(*next);
     if (byte == kBackspace) {
       next = repeatEnd(next, end, kBackspace);  // dropped, a whole run at once
       continue;
     }
-    if (kRemoteControls[byte]) {
-      // The other controls, one by one, without a scan or a copy.
-      if (byte == 255) {
-        *to++ = ' ';
-      } else if (byte != kTab && byte != kFormFeed) {
-        *to++ = static_cast<char>(byte);
-      }
+    if (kRemoteChanged[byte]) {
+      if (byte == 255) *to++ = ' ';  // tab and form feed are dropped
       ++next;
       continue;
     }
-    const char* runEnd = ordinaryRunEnd<true>(next + 1, end, kRemoteControls);
+    const char* runEnd = ordinaryRunEnd<true>(next + 1, end, kRemoteChanged);
     std::memcpy(to, next, static_cast<size_t>(runEnd - next));
     to += runEnd - next;
     next = runEnd;
   }
   out.resize(static_cast<size_t>(to - out.data()));
-  return out;
+  write(d, out);
 }
 
 }  // namespace
@@ -357,7 +381,7 @@ void sendRemote(Display& display, const Screen& screen, std::string_view text) {
     emitPending(d, screen);
     d.remote = true;
   }
-  write(d, remoteBytes(text));
+  writeRemote(d, text);
 }
 
 void resumeScreenNow(Display& display) {

@@ -469,7 +469,7 @@ int32_t daysSinceLastOn(RunState& state, const UserPurge& purge, std::string_vie
   auto digit = [&](size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(lastOn[at]) - '0'); };
   if (lastOn.size() == kLastOnDateField.width) {
     const unsigned m1 = digit(0), m2 = digit(1), d1 = digit(3), d2 = digit(4), y1 = digit(6), y2 = digit(7);
-    if ((m1 | m2 | d1 | d2 | y1 | y2) <= 9) {
+    if (std::max({m1, m2, d1, d2, y1, y2}) <= 9) {
       const auto month = static_cast<int32_t>(m1 * 10 + m2);
       const auto day = static_cast<int32_t>(d1 * 10 + d2);
       const auto yy = static_cast<int32_t>(y1 * 10 + y2);
