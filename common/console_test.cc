@@ -240,6 +240,98 @@ TEST_F(ConsoleTest, TranscriptHasNoControlCodesButLineFeeds) {
   for (char ch : fake.output) EXPECT_TRUE(static_cast<unsigned char>(ch) >= 32 || ch == '\n');
 }
 
+// A pass that shows a line per record writes many lines at once. A
+// transcript takes them a row at a time and lets the model's scrolls wait
+// until the lines stop; the screen must end as a terminal's does, and the
+// transcript must not depend on how the text is cut into calls.
+TEST(ConsoleLines, ManyLinesLeaveTheScreenAsOnATerminal) {
+  auto lines = [](int count, const std::string& tail) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += std::to_string(i) + ": line" + tail + "\r";
+    return text;
+  };
+  const std::string progress = " searching 123" + backSteps(13) + "to pos# 7\a\n";
+  struct Case {
+    const char* what;
+    int scrollBottom;
+    int startRow;  // the cursor placed there first (0: left at 1,1)
+    std::string text;
+  } cases[] = {
+      {"plain lines, past the bottom many times", 24, 0, lines(70, "")},
+      {"all 25 rows scroll", 25, 0, lines(40, "")},
+      {"progress stepped back within the row", 24, 0, lines(30, progress)},
+      {"lines that end short of the bottom", 24, 0, lines(10, progress)},
+      {"a line of 80 characters, one that wraps", 24, 0,
+       lines(26, "") + std::string(80, 'W') + "\r" + std::string(95, 'X') + "\r" + lines(3, "")},
+      {"back-steps out of the row", 24, 0, lines(27, "") + "AB" + backSteps(5) + "CD\r" + lines(2, "")},
+      {"code page 437 cells", 24, 0, lines(30, " \xc9\xcd\xbb \x01")},
+      {"lines ended in the status row", 24, 25, lines(3, "") + "last"},
+      {"a line left unended", 24, 0, lines(50, "") + "half a line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dos::FakePlatform terminalHost, wholeHost, piecesHost;
+    terminalHost.terminal = true;
+    Console onTerminal, whole, inPieces;
+    consoleOpen(onTerminal, terminalHost, ScreenKind::lines, c.scrollBottom);
+    consoleOpen(whole, wholeHost, ScreenKind::lines, c.scrollBottom);
+    consoleOpen(inPieces, piecesHost, ScreenKind::lines, c.scrollBottom);
+    if (c.startRow != 0)
+      for (Console* each : {&onTerminal, &whole, &inPieces}) moveTo(*each, c.startRow, 1);
+    putText(onTerminal, c.text);
+    putText(whole, c.text);
+    for (size_t at = 0; at < c.text.size(); at += 7) putText(inPieces, std::string_view(c.text).substr(at, 7));
+    for (const Console* each : {&whole, &inPieces}) {
+      EXPECT_EQ(each->screen.cells, onTerminal.screen.cells);
+      EXPECT_EQ(std::make_pair(each->screen.row, each->screen.column),
+                std::make_pair(onTerminal.screen.row, onTerminal.screen.column));
+      EXPECT_EQ(each->screen.wrapPending, onTerminal.screen.wrapPending);
+    }
+    consoleClose(whole);
+    consoleClose(inPieces);
+    EXPECT_EQ(wholeHost.output, piecesHost.output);
+  }
+}
+
+TEST_F(ConsoleTest, TranscriptOfManyLinesHasEachLineOnce) {
+  open(ScreenKind::lines, 24);
+  std::string text, expected;
+  for (int i = 1; i <= 60; ++i) {
+    text += "user " + std::to_string(i) + " searching 4" + backSteps(11) + "placed at 4\r";
+    expected += "user " + std::to_string(i) + " placed at 4\n";
+  }
+  put(text);
+  EXPECT_EQ(fake.output, expected);
+  EXPECT_EQ(row(23), "user 60 placed at 4");
+  EXPECT_EQ(row(1), "user 38 placed at 4");
+  EXPECT_EQ(cursor(), std::make_pair(24, 1));
+}
+
+// Progress texts stepped back over with backspaces, each overwriting the
+// one before: sent apart from what they leave on the local screen, they go
+// out and show as the whole text does.
+TEST(ConsoleLines, RemoteTextSentApartFromWhatItLeavesOnTheScreen) {
+  dos::FakePlatform wholeHost, apartHost;
+  Console whole, apart;
+  consoleOpen(whole, wholeHost, ScreenKind::lines, 24);
+  consoleOpen(apart, apartHost, ScreenKind::lines, 24);
+  std::string text, sent, shown;
+  for (int i = 1; i <= 40; ++i) {
+    const std::string lead = std::to_string(i) + ": NAME  Copied...  ";
+    const std::string first = "searching " + std::to_string(100 + i), second = "searching 7";
+    text += lead + first + std::string(first.size(), '\b') + second + std::string(second.size(), '\b') + "to 7\r\n";
+    sent += lead + first + second + "to 7\r\n";
+    shown += lead + std::string(first.size(), ' ') + std::string(first.size(), '\b') + "to 7\r\n";
+  }
+  putRemote(whole, text);
+  putRemote(apart, sent, shown);
+  EXPECT_EQ(apartHost.output, wholeHost.output);
+  EXPECT_EQ(apart.screen.cells, whole.screen.cells);
+  EXPECT_EQ(std::make_pair(apart.screen.row, apart.screen.column),
+            std::make_pair(whole.screen.row, whole.screen.column));
+  EXPECT_EQ(rowText(apart.screen, 23), "40: NAME  Copied...  to 7");
+}
+
 TEST_F(ConsoleTest, ScreenAndRemoteOutputStayInOrder) {
   open(ScreenKind::lines, 24);
   put("Screen one\rpending");

@@ -101,18 +101,22 @@ void rowUtf8(const Screen& screen, int row, RowUtf8& out) {
 bool transcriptLines(const Display& d) { return !d.terminal && d.kind == ScreenKind::lines; }
 
 // Writes the pending row as it shows now and forgets it.
+// A whole row and its line end straight into the output gathered.
+void emitHeldRow(Display& d, const ScreenCells::value_type& cells) {
+  const size_t at = d.held.size();
+  d.held.resize(at + sizeof(RowUtf8::bytes) + 1);
+  char* end = rowUtf8(cells, d.held.data() + at);
+  *end++ = '\n';
+  d.held.resize(static_cast<size_t>(end - d.held.data()));
+  d.transcript.row = 0;
+  if (d.held.size() >= kHeldOutputBytes) writeHeld(d);
+}
+
 void emitPending(Display& d, const Screen& screen) {
   LineTranscript& t = d.transcript;
   if (t.row == 0) return;
   if (d.holding && t.shownPart.empty()) {
-    // The line and its end straight into the output gathered.
-    const size_t at = d.held.size();
-    d.held.resize(at + sizeof(RowUtf8::bytes) + 1);
-    char* end = rowUtf8(screen.cells[static_cast<size_t>(t.row - 1)], d.held.data() + at);
-    *end++ = '\n';
-    d.held.resize(static_cast<size_t>(end - d.held.data()));
-    t.row = 0;
-    if (d.held.size() >= kHeldOutputBytes) writeHeld(d);
+    emitHeldRow(d, screen.cells[static_cast<size_t>(t.row - 1)]);
     return;
   }
   RowUtf8 row;
@@ -396,6 +400,18 @@ bool drawsOnTerminal(const Display& display) { return display.terminal && displa
 void rowEnded(Display& display, const Screen& screen) {
   display.transcript.row = screen.row;
   emitPending(display, screen);
+}
+
+void rowEnded(Display& display, const ScreenCells::value_type& cells) {
+  if (display.holding) {
+    emitHeldRow(display, cells);
+    return;
+  }
+  RowUtf8 row;
+  row.size = static_cast<size_t>(rowUtf8(cells, row.bytes) - row.bytes);
+  row.bytes[row.size] = '\n';
+  write(display, std::string_view(row.bytes, row.size + 1));
+  display.transcript.row = 0;
 }
 
 void holdOutput(Display& display) { display.holding = true; }

@@ -114,6 +114,9 @@ inline bool takesRowsWhole(const Display& display, const Screen& screen) {
 // The cursor's row has ended (a carriage return, before the cursor moves):
 // it goes to the transcript as it shows now.
 void rowEnded(Display& display, const Screen& screen);
+// The same for the cursor's row as `cells` hold it: a row the console keeps
+// apart while it defers scrolling the model.
+void rowEnded(Display& display, const ScreenCells::value_type& cells);
 
 // Between these two, what the renderers write is gathered and goes out in
 // pieces of kHeldOutputBytes, the rest at releaseOutput, in the same order.

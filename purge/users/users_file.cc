@@ -81,11 +81,6 @@ UserHash nameHash(std::string_view name, int slots) {
   return hash;
 }
 
-int nextSlot(int slot, int step, int slots) {
-  int next = slot + step;
-  return next > slots ? next - slots : next;
-}
-
 bool findUser(RunState& state, std::string& name, UserLookup& lookup) {
   lookup.userSlot = 0;
   lookup.firstFree = 0;

@@ -93,7 +93,10 @@ UserHash nameHash(std::string_view strippedName, int slots);
 // The name without its blanks at both ends.
 std::string_view strippedName(std::string_view name);
 // The slot after `slot` on a probe path.
-int nextSlot(int slot, int step, int slots);
+inline int nextSlot(int slot, int step, int slots) {
+  const int next = slot + step;
+  return next > slots ? next - slots : next;
+}
 
 // A lookup's results besides found / not found.
 struct UserLookup {
