@@ -37,8 +37,8 @@
 namespace {
 
 constexpr const char* kName = "users-rebuild";
-constexpr double kScreenAim = 3.0;         // times cp
-constexpr double kRemoteAim = 1.5;         // times the floor
+constexpr double kScreenAim = 3.0;          // times cp
+constexpr double kRemoteAim = 1.5;          // times the floor
 constexpr long kMemoryAimKilobytes = 8192;  // peak memory under 8 MB
 constexpr size_t kBlock = 256 * 1024;
 
@@ -144,10 +144,11 @@ int memory(const std::string& sweep, const std::vector<std::string>& samples) {
     }
     lowest = lowest == 0 ? peak : std::min(lowest, peak);
   }
-  std::printf("users rebuild, peak memory: %.1f MB at most, %.1f MB from the smallest file to the largest "
-              "(aim: under %.1f MB at every size)\n",
-              static_cast<double>(highest) / 1024, static_cast<double>(highest - lowest) / 1024,
-              static_cast<double>(kMemoryAimKilobytes) / 1024);
+  std::printf(
+      "users rebuild, peak memory: %.1f MB at most, %.1f MB from the smallest file to the largest "
+      "(aim: under %.1f MB at every size)\n",
+      static_cast<double>(highest) / 1024, static_cast<double>(highest - lowest) / 1024,
+      static_cast<double>(kMemoryAimKilobytes) / 1024);
   if (highest < kMemoryAimKilobytes)
     std::printf("verdict: users rebuild, peak memory: met\n");
   else
