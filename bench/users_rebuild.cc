@@ -72,6 +72,11 @@ std::string selfPath() {
   return error ? std::string("users-rebuild") : path.string();
 }
 
+// Puts what earlier steps wrote on the disk before the next timed run: the
+// purge syncs its new file, and a journal commit would otherwise also write
+// out the copies made just before it.
+void settle() { sync(); }
+
 // "users rebuild, PASS: met" or "... NOT met (3.40x, aim 3.00x)".
 void verdict(const char* pass, double ratio, double aim) {
   if (ratio <= aim)
@@ -82,6 +87,7 @@ void verdict(const char* pass, double ratio, double aim) {
 
 bench::Run purge(const std::string& sweep, const std::string& sample, bool remote) {
   bench::freshCopy(sample, "USERS");
+  settle();
   const std::string group = std::string("/USR:DELD365") + (remote ? " REMOTE" : "") + "/10/100";
   bench::Run run = bench::timed(kName, {sweep, "USERS", group}, "purge.out");
   if (!std::filesystem::exists("USERS.old")) {
@@ -101,8 +107,10 @@ int timing(const std::string& sweep, const std::string& sample, int rounds) {
   long peak = 0;
   for (int round = 0; round < rounds; ++round) {
     bench::freshCopy(sample, "USERS");
+    settle();
     bestCp = std::min(bestCp, bench::timed(kName, {"cp", sample, "CP.DAT"}, "/dev/null").seconds);
     fs::remove("CP.DAT");
+    settle();
     bestFloor = std::min(
         bestFloor,
         bench::timed(kName, {self, "--floor", sample, "CP.DAT", std::to_string(remoteBytes)}, "floor.out").seconds);
