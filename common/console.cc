@@ -45,34 +45,8 @@ void writeCells(Console& c, const char* bytes, size_t count) {
 // first byte that would write column 80 or step back out of the row, and
 // returns where it stopped for the general loop to go on from there.
 //
-// At the bottom of the scrolling rows every line end scrolls them. Those
-// scrolls wait: each further line is written into a row of its own, and
-// when the run of lines stops, the rows take their places at once (the
-// last scrollBottom - 1 lines above the last, fresh one).
-struct DeferredScrolls {
-  static constexpr int kRows = 32;  // more than the screen has: a ring of the last lines
-  ScreenCells::value_type lines[kRows];
-  int count = 0;  // scrolls waiting; line i (from 0) is in lines[i % kRows]
-
-  ScreenCells::value_type& current() { return lines[count % kRows]; }
-};
-
-// Puts the waiting scrolls in the screen: rows 1..scrollBottom - 1 as
-// `count` scrolls leave them, and the bottom row as the line in progress.
-void applyScrolls(Screen& s, DeferredScrolls& waiting) {
-  const int count = waiting.count;
-  if (count == 0) return;
-  const int bottom = s.scrollBottom;
-  auto row = [&](int r) -> ScreenCells::value_type& { return s.cells[static_cast<size_t>(r - 1)]; };
-  // Rows that only moved up: those that were `count` rows further down.
-  for (int r = 1; r + count < bottom; ++r) row(r) = row(r + count);
-  // Then the lines ended at the bottom, the last of them just above it.
-  for (int r = std::max(1, bottom - count); r < bottom; ++r)
-    row(r) = waiting.lines[(count - (bottom - r)) % DeferredScrolls::kRows];
-  row(bottom) = waiting.current();
-  waiting.count = 0;
-}
-
+// At the bottom of the scrolling rows every line end scrolls them: those
+// scrolls wait until the run of lines stops (DeferredScrolls).
 const char* transcriptRows(Console& c, const char* next, const char* const end) {
   Screen& s = c.screen;
   DeferredScrolls waiting;
@@ -112,7 +86,7 @@ const char* transcriptRows(Console& c, const char* next, const char* const end) 
     s.column = column;
     if (!ended) {
       if (written) c.display.transcript.row = s.row;
-      applyScrolls(s, waiting);
+      applyScrolls(s, waiting, s.scrollBottom);
       return at;
     }
     next = at;
@@ -123,13 +97,12 @@ const char* transcriptRows(Console& c, const char* next, const char* const end) 
     }
     // A line ended at the bottom: its scroll waits, the next line starts
     // in a fresh row.
-    if (waiting.count == 0) waiting.current() = s.cells[static_cast<size_t>(s.row - 1)];
-    rowEnded(c.display, waiting.current());
-    ++waiting.count;
-    waiting.current().fill(' ');
+    const auto& lastRow = waiting.count > 0 ? waiting.current() : s.cells[static_cast<size_t>(s.row - 1)];
+    rowEnded(c.display, lastRow);
+    waiting.lineEnded(lastRow);
     s.column = 1;
   }
-  applyScrolls(s, waiting);
+  applyScrolls(s, waiting, s.scrollBottom);
   return next;
 }
 

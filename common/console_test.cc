@@ -293,6 +293,50 @@ TEST(ConsoleLines, ManyLinesLeaveTheScreenAsOnATerminal) {
   }
 }
 
+// Remote lines past the bottom of the window: the model lets their scrolls
+// wait while the lines stay inside their rows. The window must end the same
+// however the text is cut into calls, whatever comes between the lines.
+TEST(ConsoleLines, RemoteLinesLeaveTheWindowTheSameWhateverTheCalls) {
+  auto lines = [](int count, const std::string& tail) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += std::to_string(i) + ": remote line" + tail + "\r\n";
+    return text;
+  };
+  const std::string cases[] = {
+      lines(60, ""),
+      lines(30, " searching 12\b\b\b\b\b\b\b\b\b\b\b\bto 12\a"),
+      lines(26, "") + std::string(80, 'W') + "\r\n" + std::string(130, 'X') + "\r\n" + lines(3, ""),
+      lines(27, "") + "AB" + std::string(4, '\b') + "CD\r\n" + lines(2, "\ttab"),
+      lines(25, " \xff \xc9") + "\f" + lines(30, "") + "left unended",
+      lines(40, "\n"),
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 40));
+    dos::FakePlatform wholeHost, piecesHost;
+    Console whole, inPieces;
+    consoleOpen(whole, wholeHost, ScreenKind::lines, 24);
+    consoleOpen(inPieces, piecesHost, ScreenKind::lines, 24);
+    putStatusRow(whole, "STATUS");
+    putStatusRow(inPieces, "STATUS");
+    putRemote(whole, text);
+    for (size_t at = 0; at < text.size(); at += 5) putRemote(inPieces, std::string_view(text).substr(at, 5));
+    EXPECT_EQ(inPieces.screen.cells, whole.screen.cells);
+    EXPECT_EQ(std::make_pair(inPieces.screen.row, inPieces.screen.column),
+              std::make_pair(whole.screen.row, whole.screen.column));
+    EXPECT_EQ(piecesHost.output, wholeHost.output);
+    EXPECT_EQ(rowText(whole.screen, 25), "STATUS");
+  }
+  // The last rows as the window shows them.
+  dos::FakePlatform host;
+  Console console;
+  consoleOpen(console, host, ScreenKind::lines, 24);
+  putRemote(console, lines(60, ""));
+  EXPECT_EQ(rowText(console.screen, 1), "38: remote line");
+  EXPECT_EQ(rowText(console.screen, 23), "60: remote line");
+  EXPECT_EQ(rowText(console.screen, 24), "");
+  EXPECT_EQ(std::make_pair(console.screen.row, console.screen.column), std::make_pair(24, 1));
+}
+
 TEST_F(ConsoleTest, TranscriptOfManyLinesHasEachLineOnce) {
   open(ScreenKind::lines, 24);
   std::string text, expected;

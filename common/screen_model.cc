@@ -80,6 +80,66 @@ void writeStatusRow(Screen& screen, std::string_view text) {
     row[i] = i < text.size() ? static_cast<uint8_t>(text[i]) : ' ';
 }
 
+void applyScrolls(Screen& s, DeferredScrolls& waiting, int bottom) {
+  const int count = waiting.count;
+  if (count == 0) return;
+  auto row = [&](int r) -> std::array<uint8_t, kScreenColumns>& { return s.cells[static_cast<size_t>(r - 1)]; };
+  // Rows that only moved up: those that were `count` rows further down.
+  for (int r = 1; r + count < bottom; ++r) row(r) = row(r + count);
+  // Then the lines ended at the bottom, the last of them just above it.
+  for (int r = std::max(1, bottom - count); r < bottom; ++r)
+    row(r) = waiting.lines[(count - (bottom - r)) % DeferredScrolls::kRows];
+  row(bottom) = waiting.current();
+  waiting.count = 0;
+}
+
+namespace {
+
+// Remote output a line at a time while each stays inside its row: plain
+// cells short of column 80, backspaces within the row, CR, LF and the bell.
+// A line feed at the bottom row lets its scroll wait (DeferredScrolls).
+// Returns where it stopped, at a byte for the general loop, the scrolls in
+// place.
+const char* remoteRows(Screen& s, const char* next, const char* const end) {
+  DeferredScrolls waiting;
+  while (next != end) {
+    uint8_t* const row = waiting.count > 0 ? waiting.current().data() : &cellAt(s, s.row, 1);
+    const auto byte = static_cast<uint8_t>(*next);
+    if (!kRemoteControls[byte]) {
+      const char* runEnd = ordinaryRunEnd<true>(next + 1, end, kRemoteControls);
+      const auto count = static_cast<int>(runEnd - next);
+      if (s.column + count > kScreenColumns) break;  // column 80 moves the cursor on: the general loop
+      std::memcpy(row + s.column - 1, next, static_cast<size_t>(count));
+      s.column += count;
+      next = runEnd;
+    } else if (byte == kBackspace) {
+      const char* runEnd = repeatEnd(next, end, kBackspace);
+      const auto count = static_cast<int>(runEnd - next);
+      if (count >= s.column) break;  // out of the row: the general loop
+      s.column -= count;
+      std::memset(row + s.column - 1, ' ', static_cast<size_t>(count));
+      next = runEnd;
+    } else if (byte == kCarriageReturn) {
+      s.column = 1;
+      ++next;
+    } else if (byte == kBell) {
+      ++next;
+    } else if (byte == kLineFeed) {
+      ++next;
+      if (s.row < kRemoteBottom)
+        ++s.row;
+      else
+        waiting.lineEnded(s.cells[static_cast<size_t>(s.row - 1)]);
+    } else {
+      break;  // tab, form feed, 255: the general loop
+    }
+  }
+  applyScrolls(s, waiting, kRemoteBottom);
+  return next;
+}
+
+}  // namespace
+
 void remoteWrite(Screen& screen, std::string_view text) {
   Screen& s = screen;
   // The cursor lives in the window, with no wrap left over.
@@ -98,6 +158,8 @@ void remoteWrite(Screen& screen, std::string_view text) {
   const char* next = text.data();
   const char* const end = next + text.size();
   while (next != end) {
+    next = remoteRows(s, next, end);
+    if (next == end) break;
     auto byte = static_cast<uint8_t>(*next);
     if (!kRemoteControls[byte]) {
       // A run of plain cells: a row's part at a time.

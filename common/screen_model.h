@@ -120,6 +120,26 @@ void clearCells(Screen& screen);
 // stays. The caller keeps text within kStatusWidth.
 void writeStatusRow(Screen& screen, std::string_view text);
 
+// Scrolls of rows 1..bottom put off while a run of lines goes on at the
+// bottom row, each scroll by a line end there: every further line is written
+// into a row of its own (current()), and applyScrolls puts the rows in their
+// places at once, the last bottom - 1 lines above the line in progress.
+struct DeferredScrolls {
+  static constexpr int kRows = 32;  // more than the screen has: a ring of the last lines
+  std::array<uint8_t, kScreenColumns> lines[kRows];
+  int count = 0;  // scrolls waiting; line i (from 0) is in lines[i % kRows]
+
+  std::array<uint8_t, kScreenColumns>& current() { return lines[count % kRows]; }
+  // A line ends at the bottom row, whose cells `ended` holds: its scroll
+  // waits, and the next line starts in a blank row.
+  void lineEnded(const std::array<uint8_t, kScreenColumns>& ended) {
+    if (count == 0) current() = ended;
+    ++count;
+    current().fill(' ');
+  }
+};
+void applyScrolls(Screen& screen, DeferredScrolls& waiting, int bottom);
+
 // ---- Remote output as the DOS console device shows it locally, in the
 // window of rows 1..kRemoteBottom: every byte is a cell, except CR (column
 // 1), LF (next row), bell (nothing), tab (next stop of 8, not past column
