@@ -246,11 +246,13 @@ void flushBatch(RunState& state, ConsoleBatch& batch) {
 // Room for `bytes` more at the end of the batch's text: the batch goes to
 // the console first when it is full. Returns where they go; the caller
 // then says where what it wrote ends (textWritten).
-char* textRoom(RunState& state, ConsoleBatch& batch, size_t bytes) {
-  if (batch.used + bytes > batch.text.size()) {
-    flushBatch(state, batch);
-    if (bytes > batch.text.size()) batch.text.resize(bytes);
-  }
+[[gnu::noinline]] void makeRoom(RunState& state, ConsoleBatch& batch, size_t bytes) {
+  flushBatch(state, batch);
+  if (bytes > batch.text.size()) batch.text.resize(bytes);
+}
+inline char* textRoom(RunState& state, ConsoleBatch& batch, size_t bytes) {
+  if (batch.used + bytes > batch.text.size()) [[unlikely]]
+    makeRoom(state, batch, bytes);
   return batch.text.data() + batch.used;
 }
 void textWritten(ConsoleBatch& batch, const char* end) { batch.used = static_cast<size_t>(end - batch.text.data()); }
