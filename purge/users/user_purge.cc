@@ -39,7 +39,7 @@ constexpr int kReadSlots = 2048;
 // filled while the pass places the users, from the block in hand; a file
 // larger than one window gets the rest from one more reading of the users
 // file per further window. Memory stays within a window and a block (2.25 MB)
-// for any size.
+// for any size, and the searching texts of remote output (SearchingTexts).
 constexpr int kWindowSlots = 16384;
 // Console text goes to the console a batch at a time.
 constexpr size_t kBatchBytes = 64 * 1024;
@@ -176,7 +176,8 @@ size_t searchingText(char* to, int slot) {
 }
 
 // The searching text of every slot, made once for remote output, where each
-// probe sends its text: 16 bytes a slot, the text's length in the last.
+// probe sends its text: 16 bytes a slot (at most 512 KB), the text's length
+// in the last.
 struct SearchingTexts {
   std::vector<std::array<char, 16>> bySlot;
 
