@@ -495,7 +495,7 @@ void visitSlot(RunState& state, UserPurge& purge, int slot, std::string_view rec
   bool kept = true;
   bool show = false;
   std::string_view classText;
-  std::string daysText;
+  char daysText[48];  // days as formatInteger shows them, " days since ", the date
   const int16_t level = securityLevel(record);
   if (level >= purge.exemptSecurity) {
     classText = kExemptClass;
@@ -517,9 +517,11 @@ void visitSlot(RunState& state, UserPurge& purge, int slot, std::string_view rec
       if (state.settings.packInPlace) markDeleted(state, purge, slot);
       // Shown in place and logged only.
       if (state.settings.packInPlace || state.output.logOpen) {
-        daysText = formatInteger(days) + " days since ";
-        daysText += lastOn;
-        classText = daysText;
+        char* end = putNumber(daysText, days);  // above deleteDays, so positive
+        constexpr std::string_view kDaysSince = " days since ";
+        end = std::copy(kDaysSince.begin(), kDaysSince.end(), end);
+        end = std::copy(lastOn.begin(), lastOn.end(), end);
+        classText = std::string_view(daysText, static_cast<size_t>(end - daysText));
       }
     }
   }
