@@ -206,13 +206,15 @@ struct SearchingTexts {
 struct SearchOverlay {
   static constexpr int kMaxDigits = 10;
   int lastSlot[kMaxDigits + 1] = {};   // by digit count; 0: none
-  int lastProbe[kMaxDigits + 1] = {};  // when it was searched
-  int probes = 0;
+  int lastProbe[kMaxDigits + 1] = {};  // when it was searched (its probe number)
+  int maxDigits = kMaxDigits;          // digits of the largest slot
 
-  void add(int slot) {
+  explicit SearchOverlay(int slots) : maxDigits(decimalDigits(static_cast<uint32_t>(slots))) {}
+
+  void add(int slot, int probe) {
     const int count = decimalDigits(static_cast<uint32_t>(slot));
     lastSlot[count] = slot;
-    lastProbe[count] = ++probes;
+    lastProbe[count] = probe;
   }
   // Writes what the row shows into `cells` (room for kMaxSearchingText) and
   // returns its width. The last text shows whole; past its end, the latest
@@ -223,7 +225,7 @@ struct SearchOverlay {
     int after = 0;  // digits covered so far
     for (;;) {
       int next = 0;
-      for (int d = after + 1; d <= kMaxDigits; ++d)
+      for (int d = after + 1; d <= maxDigits; ++d)
         if (lastSlot[d] != 0 && (next == 0 || lastProbe[d] > lastProbe[next])) next = d;
       if (next == 0) break;
       shown[count++] = lastSlot[next];
@@ -318,7 +320,7 @@ bool rehash(RunState& state, UserPurge& purge, int from, std::string_view record
 
   appendText(state, batch, lead);
   if (remote) batch.shown.append(lead);
-  SearchOverlay overlay;
+  SearchOverlay overlay(purge.slots);
   size_t widest = 0;
   int slot = hash.home;
   int searches = 0;
@@ -340,7 +342,7 @@ bool rehash(RunState& state, UserPurge& purge, int from, std::string_view record
       textWritten(batch, to + 2 * length);
       batch.shown.append(to, 2 * length);
     } else {
-      overlay.add(slot);
+      overlay.add(slot, searches);
     }
     if (!purge.isPlaced(slot)) {
       found = true;
