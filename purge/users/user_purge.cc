@@ -44,6 +44,11 @@ constexpr int kWindowSlots = 16384;
 // Console text goes to the console a batch at a time.
 constexpr size_t kBatchBytes = 64 * 1024;
 constexpr size_t kMaxSearchingText = 32;  // "searching", a blank, up to 10 digits, with room to spare
+// A slot's line: the slot and ": " (at most 12), the name, the action; then
+// the class (at most 48: the days and the date of a purged user) or the
+// placement.
+constexpr size_t kMaxLeadText = 12 + 31 + 16 + 48;
+constexpr size_t kMaxPlacementText = 96;
 
 // Text gathered for the console: the lines of the pass, handed over a batch
 // at a time (each line at once when the screen is drawn on a terminal, so it
@@ -86,7 +91,6 @@ struct UserPurge {
   int exemptUsers = 0;
   int lockedOutUsers = 0;
   int purgedUsers = 0;
-  std::string logText;         // the line of the slot being visited
   ConsoleBatch batch;          // the rehash lines not yet on the console
   std::string rebuildFailure;  // why the rebuild cannot be applied; empty while it can
   int packError = 0;           // first error of a pack in place: a slot left unwritten
@@ -293,9 +297,10 @@ bool leadIsPlain(const RunState& state, std::string_view lead) {
 }
 
 // Places the kept user of slot `from` at the first empty slot of its probe
-// path in the new file and shows the line that purge.logText begins; the
-// placement text is added to logText. False when the user could not be
-// placed, with rebuildFailure saying why.
+// path in the new file and shows the line that `lead` begins; the placement
+// text is written at placementAt (room for kMaxPlacementText), its length in
+// placementLength. False when the user could not be placed, with
+// rebuildFailure saying why.
 //
 // The line goes to the console as the slot, then each slot searched,
 // stepped back over so that the next overwrites it, then the placement.
@@ -303,13 +308,13 @@ bool leadIsPlain(const RunState& state, std::string_view lead) {
 // the local screen is given only what they leave, the widest of them
 // blanked. On the screen they go out as the row will show them when they
 // stay inside it: nobody sees them between two lines.
-bool rehash(RunState& state, UserPurge& purge, int from, std::string_view record, const SearchingTexts& searching) {
+bool rehash(RunState& state, UserPurge& purge, int from, std::string_view record, const SearchingTexts& searching,
+            std::string_view lead, char* placementAt, size_t& placementLength) {
   const std::string_view name = strippedName(record.substr(kUserNameField.offset, kUserNameField.width));
   const UserHash hash = nameHash(name, purge.slots);
   ConsoleBatch& batch = purge.batch;
   const bool remote = state.output.remote;
   const char back = progressBack(state);
-  const std::string_view lead = purge.logText;
   const int columnsLeft = columnsLeftAtLineStart(state, batch);
   // The widest searching text any slot can have.
   const size_t widestPossible = kMaxSearchingText / 2 - 1;
@@ -371,7 +376,7 @@ bool rehash(RunState& state, UserPurge& purge, int from, std::string_view record
       }
     }
   }
-  char tail[96];
+  char* const tail = placementAt;
   char* end = tail;
   if (!found) {
     constexpr std::string_view kNoFreeSlot = "no free slot,";
@@ -400,7 +405,7 @@ bool rehash(RunState& state, UserPurge& purge, int from, std::string_view record
     purge.rebuildFailure = "no free slot for " + std::string(name);
     return false;
   }
-  purge.logText.append(placement);
+  placementLength = placement.size();
   purge.place(slot);
   purge.newSlotOf[static_cast<size_t>(from)] = static_cast<int16_t>(slot);
   if (slot <= purge.windowSlots) std::memcpy(purge.window.data() + slotOffset(slot), record.data(), kUserRecordBytes);
@@ -528,19 +533,25 @@ void visitSlot(RunState& state, UserPurge& purge, int slot, std::string_view rec
     }
   }
   const std::string_view action = !kept ? kPurgedText : state.settings.packInPlace ? kRetainedText : kCopiedText;
-  std::string& logText = purge.logText;
-  char number[16];
-  logText.assign(number, putDigits(number, slot));
-  logText += ": ";
-  logText.append(record.substr(0, kUserNameField.width));
-  logText += action;
+  // The slot's line: the slot, the name, the action, then the class or the
+  // placement.
+  char line[kMaxLeadText + kMaxPlacementText];
+  char* end = putDigits(line, slot);
+  *end++ = ':';
+  *end++ = ' ';
+  end = std::copy_n(record.data(), kUserNameField.width, end);
+  end = std::copy(action.begin(), action.end(), end);
   if (kept && !state.settings.packInPlace) {
-    if (!rehash(state, purge, slot, record, searching)) return;
+    size_t placement = 0;
+    if (!rehash(state, purge, slot, record, searching, std::string_view(line, static_cast<size_t>(end - line)), end,
+                placement))
+      return;
+    end += placement;
   } else {
-    logText += classText;
-    if (state.settings.packInPlace && show) consoleLine(state, logText);
+    end = std::copy(classText.begin(), classText.end(), end);
+    if (state.settings.packInPlace && show) consoleLine(state, std::string_view(line, static_cast<size_t>(end - line)));
   }
-  if (show) logLine(state, logText);
+  if (show) logLine(state, std::string_view(line, static_cast<size_t>(end - line)));
 }
 
 void slotPass(RunState& state, UserPurge& purge) {
