@@ -316,8 +316,8 @@ bool rehash(RunState& state, UserPurge& purge, int from, std::string_view record
   const bool remote = state.output.remote;
   const char back = progressBack(state);
   const int columnsLeft = columnsLeftAtLineStart(state, batch);
-  // The widest searching text any slot can have.
-  const size_t widestPossible = kMaxSearchingText / 2 - 1;
+  // The widest searching text any slot can have: "searching " and N's digits.
+  const size_t widestPossible = 10 + static_cast<size_t>(decimalDigits(static_cast<uint32_t>(purge.slots)));
   const bool plainLead = leadIsPlain(state, lead);
   // Remote: each probe sends its text, and the screen only takes what the
   // widest leaves, when no text can reach the end of the row.
