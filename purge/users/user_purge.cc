@@ -522,14 +522,11 @@ void visitSlot(RunState& state, UserPurge& purge, int slot, std::string_view rec
       show = true;
       ++purge.purgedUsers;
       if (state.settings.packInPlace) markDeleted(state, purge, slot);
-      // Shown in place and logged only.
-      if (state.settings.packInPlace || state.output.logOpen) {
-        char* end = putNumber(daysText, days);  // above deleteDays, so positive
-        constexpr std::string_view kDaysSince = " days since ";
-        end = std::copy(kDaysSince.begin(), kDaysSince.end(), end);
-        end = std::copy(lastOn.begin(), lastOn.end(), end);
-        classText = std::string_view(daysText, static_cast<size_t>(end - daysText));
-      }
+      char* end = putNumber(daysText, days);  // above deleteDays, so positive
+      constexpr std::string_view kDaysSince = " days since ";
+      end = std::copy(kDaysSince.begin(), kDaysSince.end(), end);
+      end = std::copy(lastOn.begin(), lastOn.end(), end);
+      classText = std::string_view(daysText, static_cast<size_t>(end - daysText));
     }
   }
   const std::string_view action = !kept ? kPurgedText : state.settings.packInPlace ? kRetainedText : kCopiedText;
