@@ -80,7 +80,8 @@ std::vector<RemovedMessage> removedMessages(std::string_view logged) {
     if (line.size() < reasonAt || line.substr(0, kMessageStart.size()) != kMessageStart ||
         line.substr(kMessageStart.size() + kMessageNumberWidth, kMessagePurged.size()) != kMessagePurged)
       return;
-    removed.push_back({common::stripBlanks(line.substr(kMessageStart.size(), kMessageNumberWidth)),
+    removed.push_back({line[kMessageStart.size()],
+                       common::stripBlanks(line.substr(kMessageStart.size() + 1, kMessageNumberWidth - 1)),
                        common::stripBlanks(line.substr(reasonAt))});
   });
   return removed;
@@ -118,7 +119,9 @@ std::string reportText(const std::vector<ReportedCommand>& commands) {
     if (command.purge == "messages") {
       const std::vector<RemovedMessage> removed = removedMessages(command.logged);
       for (const RemovedMessage& message : removed)
-        text += "  message " + message.number + " would go: " + message.reason + "\n";
+        text += "  message " + message.number +
+                (message.mark == ' ' ? std::string() : " (marked " + std::string(1, message.mark) + ")") +
+                " would go: " + message.reason + "\n";
       text += "  " + plural(removed.size(), "message", "messages") + " would go\n";
     } else {
       const std::vector<RemovedUser> removed = removedUsers(command.logged);
@@ -146,6 +149,7 @@ std::string reportJsonLines(const std::vector<ReportedCommand>& commands) {
             ",\"removed\":" + std::to_string(messages.size() + users.size()) + "}\n";
     for (const RemovedMessage& message : messages)
       text += "{\"type\":\"message\",\"command\":" + index + ",\"number\":" + jsonNumber(message.number) +
+              ",\"mark\":" + jsonString(message.mark == ' ' ? std::string() : std::string(1, message.mark)) +
               ",\"reason\":" + jsonString(message.reason) + "}\n";
     for (const RemovedUser& user : users)
       text += "{\"type\":\"user\",\"command\":" + index + ",\"slot\":" + std::to_string(user.slot) +

@@ -21,7 +21,8 @@ struct ReportedCommand {
 };
 
 struct RemovedMessage {
-  std::string number;  // the header's number, blanks trimmed
+  char mark = ' ';     // the header's first position: "*" for a message marked for the read check
+  std::string number;  // its number (positions 2 to 5), blanks trimmed
   std::string reason;  // "msg has been killed", "msg is over 30 days old", ...
 };
 

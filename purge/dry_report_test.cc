@@ -181,7 +181,7 @@ TEST_F(ReportOnlyTest, SeveralCommandsSeeEachOthersChanges) {
 TEST(ReportParseTest, OnlyRemovalsAreTaken) {
   const std::string name = "JOHN SMITH" + std::string(21, ' ');
   const std::string logged =
-      "Msg #   12          Purged...   msg has been killed\n"
+      "Msg #*  12          Purged...   msg has been killed\n"
       "Msg #   13 Copied...\n"
       "MSGS: 1 Act, 99 Avl, 1 Purged.  MSG RECS: 10 Avl, 2 Used, 2 RPM\n"
       "7: " +
@@ -192,6 +192,7 @@ TEST(ReportParseTest, OnlyRemovalsAreTaken) {
   const std::vector<RemovedMessage> messages = removedMessages(logged);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].number, "12");
+  EXPECT_EQ(messages[0].mark, '*');
   EXPECT_EQ(messages[0].reason, "msg has been killed");
   const std::vector<RemovedUser> users = removedUsers(logged);
   ASSERT_EQ(users.size(), 1u);

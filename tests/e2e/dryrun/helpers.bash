@@ -56,8 +56,14 @@ same_as_real() {
   expect_same real.out dry.screen "$label: the screen output is not the real run's"
   if [ -f "$REAL/b-sweep.log" ]; then tail -c +$((log_start + 1)) "$REAL/b-sweep.log" > real.log; else : > real.log; fi
   logged=$(stat -c %s real.log)
-  tail -c +$((screen + 1)) dry.out | head -c "$logged" > dry.log
-  expect_same real.log dry.log "$label: the log lines are not those of the real b-sweep.log"
+  case " ${options[*]} " in
+    *" --log-to "*) logged=0 ;;  # the log lines went to the file named
+    *)
+      tail -c +$((screen + 1)) dry.out > dry.after
+      head -c "$logged" dry.after > dry.log
+      expect_same real.log dry.log "$label: the log lines are not those of the real b-sweep.log"
+      ;;
+  esac
   tail -c +$((screen + logged + 1)) dry.out > report.out
 }
 
