@@ -2,7 +2,8 @@
 #   make test   installs missing build packages (as root, on Debian), builds
 #               everything in build/ and runs every test
 #   make demo   builds, then runs the main job on the bundled sample data
-# Also: make build, make bench (the record-file benchmark against cp).
+# Also: make build, make bench (the record-file benchmark against cp, and the
+#               peak memory of a report-only run).
 #   make install PREFIX=P   the programs and man pages into P (/usr/local)
 #   make package    a Debian package with CPack in build/package/
 #   make minimal    builds the programs alone (BUILD_TESTING=OFF) in build-minimal
@@ -76,6 +77,7 @@ bench: build
 	bash bench/bxsweep.sh $(BUILD)
 	bash bench/users_rebuild.sh $(BUILD)
 	bash bench/listweft.sh $(BUILD)
+	bash bench/dry_run.sh $(BUILD)
 
 # ---- Sanitizers and fuzzing.
 ASAN_BUILD ?= build-asan
