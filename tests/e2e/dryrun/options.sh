@@ -97,16 +97,12 @@ OUT=real in_drive "$DATA/../real" 'MSGS /MSG:DELD30 K'
 
 # The lock a real run takes: a report-only run of a file another process
 # holds is refused as the real run would be.
-flock "$DATA/MSGS" sleep 30 &
-holder=$!
-for _ in $(seq 50); do
-  flock -n "$DATA/MSGS" true 2> /dev/null || break
-  sleep 0.1
-done
+exec 9< "$DATA/MSGS"
+flock -x 9
 before=$(listing "$DATA")
-OUT=dry in_drive "$DATA" -n 'MSGS /MSG:DELD30 LOG'
-kill "$holder"
-wait "$holder" 2> /dev/null || true
+OUT=dry in_drive "$DATA" -n 'MSGS /MSG:DELD30 LOG' 9<&-
+flock -u 9
+exec 9<&-
 [ "$ran" = 1 ] || fail "locked file: status $ran"
 grep -q "^bx-sweep: $DATA/MSGS: in use by another process (DOS error 70)\$" dry.err || fail "locked: $(cat dry.err)"
 [ "$(listing "$DATA")" = "$before" ] || fail "locked file: the folder changed"

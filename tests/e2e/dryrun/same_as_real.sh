@@ -19,6 +19,7 @@ set_names NAMED 10 "MARY JONES" "JOHN SMITH"
 set_names NAMED 12 "JOHN SMITH" "NOBODY"
 # What a real run would delete or append to.
 printf 'an earlier backup\r\n' > MSGS.old
+printf 'left by a stopped run' > MSGS.new
 printf 'an earlier run\r\n' > b-sweep.log
 printf '12\r\n17\r\n' > NUMS.TXT
 touch -d '2026-01-02 03:04:05' ./*
