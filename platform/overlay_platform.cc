@@ -141,7 +141,9 @@ std::string OverlayPlatform::addedBytes(std::string_view dosSpec) {
 
 std::optional<uint64_t> OverlayPlatform::fileSize(std::string_view dosSpec) {
   try {
-    std::shared_ptr<Node> node = find(dosSpec);
+    // The file a link leads to; the link's own name is left alone, so that
+    // the run still follows it.
+    std::shared_ptr<Node> node = find(followLinks(dosSpec));
     if (!node) return std::nullopt;
     openBase(*node);
     return node->size;
@@ -177,14 +179,16 @@ int OverlayPlatform::open(std::string_view dosSpec, OpenMode mode) {
       break;
     case OpenMode::createNew: {
       if (!missing) raise(kFileAlreadyExists, std::string(dosSpec), EEXIST);
-      // A symbolic link beneath, even one that leads nowhere, holds the name.
+      // A symbolic link beneath, even one that leads nowhere, holds the name
+      // (unless the run removed it).
+      if (names_.count(key(dosSpec)) != 0) break;
       std::string target;
       try {
         target = below_.followLinks(dosSpec);
       } catch (const DosError&) {
         raise(kFileAlreadyExists, std::string(dosSpec), EEXIST);
       }
-      if (names_.count(key(dosSpec)) == 0 && target != dosSpec) raise(kFileAlreadyExists, std::string(dosSpec), EEXIST);
+      if (target != dosSpec) raise(kFileAlreadyExists, std::string(dosSpec), EEXIST);
       break;
     }
   }
@@ -193,6 +197,10 @@ int OverlayPlatform::open(std::string_view dosSpec, OpenMode mode) {
     names_[key(dosSpec)] = node;
   } else {
     openBase(*node);
+    // A file beneath that the run would write must let it: the same open,
+    // which changes nothing, fails as the real run's would.
+    if (mode != OpenMode::read && !node->baseSpec.empty())
+      below_.close(below_.open(node->baseSpec, OpenMode::readWriteExisting));
     if (mode == OpenMode::create) {
       node->blocks.clear();
       node->baseVisible = 0;
@@ -218,7 +226,7 @@ size_t OverlayPlatform::read(int handle, uint64_t offset, void* buffer, size_t n
 
 void OverlayPlatform::write(int handle, uint64_t offset, const void* buffer, size_t n) {
   Handle& opened = lookUp(handle);
-  if (!opened.writable) raise(kBadFileNumber, "write " + opened.dosSpec + ": open for reading only", EBADF);
+  if (!opened.writable) raiseFromErrno(EBADF, "write " + opened.dosSpec);
   if (n == 0) return;
   Node& node = *opened.node;
   const char* from = static_cast<const char*>(buffer);

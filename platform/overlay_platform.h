@@ -45,8 +45,8 @@ class OverlayPlatform final : public Platform {
   // end with: what the run appended (all its bytes for a file the run made or
   // rewrote from the start). Empty when nothing is there.
   std::string addedBytes(std::string_view dosSpec);
-  // The length of the file dosSpec names as the run sees it; nothing when
-  // no file has the name (or it is no regular file).
+  // The length of the file dosSpec names (a symbolic link followed) as the
+  // run sees it; nothing when no file has the name (or it is no regular file).
   std::optional<uint64_t> fileSize(std::string_view dosSpec);
   // Bytes held in memory for written blocks.
   uint64_t heldBytes() const;

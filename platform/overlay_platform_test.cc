@@ -126,6 +126,24 @@ TEST_F(OverlayTest, LocksAreTheRealOnesOnFilesBeneath) {
   overlay.unlock(freshLock);
 }
 
+TEST_F(OverlayTest, AFileTheRunWouldWriteMustBeWritableBeneath) {
+  fake.files["C:\\MSGS"] = "m";
+  // The first open beneath reads the file; the second, for writing, fails.
+  fake.fault(FakeCall::open).failAt = 2;
+  EXPECT_EQ(errorOf([&] { overlay.open("MSGS", OpenMode::readWriteExisting); }), kPermissionDenied);
+  const int handle = overlay.open("MSGS", OpenMode::read);
+  EXPECT_EQ(errorOf([&] { overlay.write(handle, 0, "x", 1); }), kBadFileNumber);
+  overlay.close(handle);
+}
+
+TEST_F(OverlayTest, SizesFollowLinksAndLeaveThemToTheRun) {
+  fake.files["C:\\TARGET"] = "12345";
+  fake.links["C:\\LINK"] = "C:\\TARGET";
+  EXPECT_EQ(overlay.fileSize("LINK"), 5u);
+  EXPECT_EQ(overlay.followLinks("LINK"), "C:\\TARGET");
+  EXPECT_EQ(overlay.fileSize("NONE"), std::nullopt);
+}
+
 TEST_F(OverlayTest, ASignalNotesNothing) {
   fake.files["C:\\B-SWEEP.LOG"] = "";
   TextWriter log = openTextWriter(overlay, "b-sweep.log", OpenMode::append);

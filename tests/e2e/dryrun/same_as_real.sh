@@ -22,6 +22,7 @@ printf 'an earlier backup\r\n' > MSGS.old
 printf 'left by a stopped run' > MSGS.new
 printf 'an earlier run\r\n' > b-sweep.log
 printf '12\r\n17\r\n' > NUMS.TXT
+ln -s MSGS LINKED
 touch -d '2026-01-02 03:04:05' ./*
 cd "$WORK"
 
@@ -32,6 +33,7 @@ while IFS='|' read -r label tail; do
 done << 'TABLE'
 age and kill, copy mode, backup kept|MSGS /MSG:DELD200 LOG
 age and kill, copy mode, backup deleted|MSGS /MSG:DELD200 K LOG
+through a symbolic link|LINKED /MSG:DELD200 LOG
 packed in place by option|MSGS /MSG:DELD200 PIP LOG
 exclusions by number, list and file|MSGS /MSG:DELD100 LOG/EL#5;7;9# EF#NUMS.TXT#
 name checks|NAMED /MSG:LOG//NF NT O(NAMEUSERS)
