@@ -150,7 +150,10 @@ std::vector<std::string> commandWarnings(const Command& command) {
 
 void reportUnderstood(RunState& state) {
   const std::vector<std::string> warnings = commandWarnings(state.command);
-  if (state.reportLog == nullptr && warnings.empty()) return;
+  // Where the 80x25 screen is drawn, standard error most likely shares its
+  // terminal: a line there would break the screen, so only warnings earn it.
+  const bool screenDrawn = state.reportLog == nullptr && state.platform->outputIsTerminal();
+  if (screenDrawn && warnings.empty()) return;
   state.platform->writeDiagnostic(std::string(kProgramName) + ": " + understoodText(state.command));
   for (const std::string& warning : warnings) common::reportWarning(*state.platform, kProgramName, "", warning);
 }

@@ -32,8 +32,10 @@ std::string understoodText(const Command& command);
 // there; an option of group 1 read from inside a longer word (K from KEEP, NO
 // from NOTE, IN from LOGIN).
 std::vector<std::string> commandWarnings(const Command& command);
-// The understood line and the warnings on standard error: the line always in
-// a report-only run, else only before warnings; stdout never changes.
+// The understood line on standard error before every Command, real or
+// report-only (in a real run drawing the screen on a terminal, only before
+// warnings), and a warning line after it for each option likely not meant;
+// stdout never changes.
 void reportUnderstood(RunState& state);
 
 // The banner, the credits block and an empty line.

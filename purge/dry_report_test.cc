@@ -60,24 +60,34 @@ TEST(UnderstoodTest, OptionsLikelyNotMeantAreWarnedOf) {
   for (const Case& c : cases) EXPECT_EQ(commandWarnings(splitCommandText(c.text)), c.warnings) << c.text;
 }
 
-TEST(UnderstoodTest, RealRunsShowItOnlyWithAWarningAndStdoutNeverChanges) {
+// A real run shows the line before every Command, and where the screen is
+// drawn on a terminal only before a warning; stdout never changes.
+TEST(UnderstoodTest, RealRunsShowItAndStdoutNeverChanges) {
   TestMessageFile messages;
   messages.addMessage(2, "03-01-89");
-  for (const char* tail : {"MSGS /MSG:DELD30 K", "MSGS /MSG:DELD30 KEEP"}) {
-    dos::FakePlatform plain, checked;
-    plain.files["C:\\MSGS"] = checked.files["C:\\MSGS"] = messages.bytes();
-    runBxSweep(checked, {tail});
-    const bool warned = std::string(tail).find("KEEP") != std::string::npos;
-    if (!warned) {
-      EXPECT_TRUE(checked.diagnostics.empty()) << tail;
-      continue;
-    }
-    ASSERT_EQ(checked.diagnostics.size(), 2u);
-    EXPECT_EQ(checked.diagnostics[0].rfind("bx-sweep: understood: file \"MSGS\"; MSG:; days 30; group 1: K;", 0), 0u);
-    EXPECT_EQ(checked.diagnostics[1], "bx-sweep: warning: K is read from the word KEEP in group 1 \"MSG:DELD30 KEEP\"");
-    // The same purge without the warning gives the same screen.
-    runBxSweep(plain, {"MSGS /MSG:DELD30 KEEP"});
-    EXPECT_EQ(plain.output, checked.output);
+  const std::string understood = "bx-sweep: understood: file \"MSGS\"; MSG:; days 30; group 1: K";
+  const std::string warning = "bx-sweep: warning: K is read from the word KEEP in group 1 \"MSG:DELD30 KEEP\"";
+  struct Case {
+    const char* tail;
+    bool terminal;
+    std::vector<std::string> starts;  // the beginnings of the stderr lines
+  };
+  const Case cases[] = {
+      {"MSGS /MSG:DELD30 K", false, {understood}},
+      {"MSGS /MSG:DELD30 K", true, {}},
+      {"MSGS /MSG:DELD30 KEEP", false, {understood, warning}},
+      {"MSGS /MSG:DELD30 KEEP", true, {understood, warning}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tail) + (c.terminal ? " on a terminal" : ""));
+    dos::FakePlatform checked;
+    checked.files["C:\\MSGS"] = messages.bytes();
+    checked.terminal = c.terminal;
+    runBxSweep(checked, {c.tail});
+    ASSERT_EQ(checked.diagnostics.size(), c.starts.size());
+    for (size_t i = 0; i < c.starts.size(); ++i) EXPECT_EQ(checked.diagnostics[i].rfind(c.starts[i], 0), 0u);
+    EXPECT_EQ(checked.output.find("understood"), std::string::npos);
+    EXPECT_NE(checked.output.find("MSGS"), std::string::npos);
   }
 }
 

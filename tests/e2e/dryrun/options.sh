@@ -89,11 +89,12 @@ understood "NOTE holds NO" 'MSGS /MSG:DELD30 NOTE' \
   'NO is read from the word NOTE in group 1 "MSG:DELD30 NOTE"'
 understood "nothing amiss" 'USERS /USR:DELD90 K LOG/10/100' \
   'file "USERS"; USR:; days 90; group 1: LOG K; minimum logon security 10; exempt security 100; groups as split "USR:DELD90 K LOG" "10" "100"'
-# A real run shows the line only with a warning.
+# A real run shows the line too, and the warning after it.
 OUT=real in_drive "$DATA/../real" 'MSGS /MSG:DELD30 KEEP'
 [ "$(grep -c '^bx-sweep: ' real.err)" = 2 ] || fail "real run with KEEP: stderr is: $(cat real.err)"
 OUT=real in_drive "$DATA/../real" 'MSGS /MSG:DELD30 K'
-[ ! -s real.err ] || fail "real run without a warning: stderr is: $(cat real.err)"
+[ "$(grep -c '^bx-sweep: ' real.err)" = 1 ] && grep -q '^bx-sweep: understood: file "MSGS"; MSG:; days 30; group 1: K;' real.err ||
+  fail "real run without a warning: stderr is: $(cat real.err)"
 
 # The lock a real run takes: a report-only run of a file another process
 # holds is refused as the real run would be.

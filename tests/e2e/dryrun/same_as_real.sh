@@ -59,7 +59,9 @@ removals_match "control file"
 [ "$(grep -c '^Command [0-9]*: ' report.out)" = 5 ] || fail "control file: not five Commands reported"
 
 # The report and the understood lines do not change a real run's stdout: the
-# real run's own stdout was compared above; its stderr stays empty.
-[ ! -s real.err ] || fail "control file: the real run wrote on stderr: $(cat real.err)"
+# real run's own stdout was compared above; its stderr holds the same
+# understood lines and nothing else.
+expect_same dry.err real.err "control file: stderr of the report-only and the real run"
+[ "$(grep -vc '^bx-sweep: understood: ' real.err)" = 0 ] || fail "control file: the real run wrote on stderr: $(cat real.err)"
 [ "$(grep -c '^bx-sweep: understood: ' dry.err)" = 5 ] || fail "control file: not five understood lines"
 finish
