@@ -72,12 +72,9 @@ minimal: build-deps
 	@for p in bx-sweep defmorph listweft; do test -x $(MINIMAL_BUILD)/bin/$$p || { echo "$$p not built" >&2; exit 1; }; done
 	@echo "built without test packages: bx-sweep defmorph listweft"
 
+# Every benchmark, then one verdict line per pass (bench/all.sh).
 bench: build
-	bash bench/run.sh $(BUILD)
-	bash bench/bxsweep.sh $(BUILD)
-	bash bench/users_rebuild.sh $(BUILD)
-	bash bench/listweft.sh $(BUILD)
-	bash bench/dry_run.sh $(BUILD)
+	bash bench/all.sh $(BUILD)
 
 # ---- Sanitizers and fuzzing.
 ASAN_BUILD ?= build-asan
