@@ -49,10 +49,17 @@ void closeRecordFile(RecordFile& file) {
 }
 
 std::string readRecord(RecordFile& file, int64_t number) {
-  uint64_t offset = recordOffset(file, number);
-  std::string record(static_cast<size_t>(file.recordLength), '\0');
-  onFile(file.dosSpec, [&] { file.platform->read(file.handle, offset, record.data(), record.size()); });
+  std::string record;
+  readRecord(file, number, record);
   return record;
+}
+
+void readRecord(RecordFile& file, int64_t number, std::string& record) {
+  uint64_t offset = recordOffset(file, number);
+  record.resize(static_cast<size_t>(file.recordLength));
+  const size_t got =
+      onFile(file.dosSpec, [&] { return file.platform->read(file.handle, offset, record.data(), record.size()); });
+  std::fill(record.begin() + static_cast<std::ptrdiff_t>(std::min(got, record.size())), record.end(), '\0');
 }
 
 void writeRecord(RecordFile& file, int64_t number, std::string_view bytes) {

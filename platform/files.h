@@ -24,6 +24,8 @@ void closeRecordFile(RecordFile& file);  // no-op when not open
 // Record `number` (from 1). Past the end: a record of NUL bytes (a partial last
 // record is NUL-filled). Number below 1: error 63. Not open: error 52.
 std::string readRecord(RecordFile& file, int64_t number);
+// The same into `record`, whose room is reused: a pass reads without allocating.
+void readRecord(RecordFile& file, int64_t number, std::string& record);
 // Writes `bytes` (cut or NUL-padded to the record length) as record `number`.
 void writeRecord(RecordFile& file, int64_t number, std::string_view bytes);
 uint64_t fileBytes(RecordFile& file);
