@@ -105,6 +105,7 @@ void openIndexFiles(IndexFiles& index, dos::Platform& platform, std::string_view
   index.nameCount = roundedCount(dos::fileBytes(index.nameFile), kNameRecordLength);
   index.locationCount = roundedCount(dos::fileBytes(index.locationFile), kLocationRecordLength);
   encodeNameRecord(index.nameRecord, "", 0);
+  index.nameRecordLocation = 0;
   encodeLocationRecord(index.locationRecord, "");
 }
 
@@ -150,6 +151,7 @@ void openIndexFilesToReplace(IndexFiles& index, dos::Platform& platform, std::st
   index.nameCount = 0;
   index.locationCount = 0;
   encodeNameRecord(index.nameRecord, "", 0);
+  index.nameRecordLocation = 0;
   encodeLocationRecord(index.locationRecord, "");
 }
 
@@ -190,7 +192,13 @@ void lookupLocation(IndexFiles& index, std::string_view location) {
 }
 
 void writeNameRecord(IndexFiles& index, std::string_view name) {
-  encodeNameRecord(index.nameRecord, name, index.currentLocation);
+  // The number field stays from the record before while the location does.
+  if (index.nameRecord.size() == kNameRecordLength && index.nameRecordLocation == index.currentLocation) {
+    putNameField(index.nameRecord, name);
+  } else {
+    encodeNameRecord(index.nameRecord, name, index.currentLocation);
+    index.nameRecordLocation = index.currentLocation;
+  }
   dos::writeRecord(index.nameFile, index.nameCount + 1, index.nameRecord);
   ++index.nameCount;
 }

@@ -31,7 +31,8 @@ struct IndexFiles {
   int64_t locationCount = 0;
   int currentLocation = 0;  // the location of the next name record
   LocationTable table;
-  std::string nameRecord;  // record buffers, CR LF (and ".") set once
+  std::string nameRecord;      // record buffers, CR LF (and ".") set once
+  int nameRecordLocation = 0;  // the location number that nameRecord holds
   std::string locationRecord;
   // The index files under their own names, locked for the run.
   common::HeldFile nameHeld, locationHeld;

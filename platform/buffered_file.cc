@@ -17,9 +17,9 @@ namespace {
 constexpr size_t kWriteBehind = 256 * 1024;
 constexpr size_t kWindow = 256 * 1024;
 constexpr uint64_t kWindowAlign = 4096;
-// Reads up to this long go through the window; longer ones go to the host
-// as they are.
-constexpr size_t kWindowedRead = kWindow / 2;
+// Reads up to this long go through the window; longer ones (a text file's
+// chunks, a pass's blocks) go to the host as they are.
+constexpr size_t kWindowedRead = 32 * 1024;
 // A run of written bytes this long starts on its way to the disk.
 constexpr uint64_t kStartWriteBack = 256 * 1024;
 

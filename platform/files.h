@@ -48,6 +48,9 @@ int peekByte(TextReader& reader);
 // Next line without its end (CR LF, or a lone LF, or a lone CR). Returns false
 // at end of file when no byte is left. A last line without an end is returned.
 bool readLine(TextReader& reader, std::string& line);
+// The same as a view: into the reader's buffer when the line lies whole in
+// it, else into `spill`. Valid until the next call on the reader.
+bool readLine(TextReader& reader, std::string_view& line, std::string& spill);
 
 // A text file written sequentially.
 struct TextWriter {
