@@ -593,9 +593,12 @@ void purgePass(RunState& state, MessagePurge& purge) {
   // Packing in place has blanked the records behind the last batch already.
   const int64_t firstBlank =
       state.settings.packInPlace ? std::max(purge.outRecord, purge.blankedUpTo) : purge.outRecord;
-  const std::string& blanks = blankRecord();
-  for (int64_t r = firstBlank; r <= lastBlank; ++r) {
-    if (!passStep(state, purge, [&] { writeRecords(out, r, blanks.data(), 1); })) break;
+  // The input block is done with: it holds the blanks, written a block at a time.
+  purge.blockRecords = 0;
+  purge.inputBlock.assign(static_cast<size_t>(kInputBlockRecords) * kMessageRecordBytes, ' ');
+  for (int64_t r = firstBlank; r <= lastBlank; r += kInputBlockRecords) {
+    const int64_t records = std::min(kInputBlockRecords, lastBlank - r + 1);
+    if (!passStep(state, purge, [&] { writeRecords(out, r, purge.inputBlock.data(), records); })) break;
   }
   if (!purge.passFailed) {
     passStep(state, purge, [&] {
