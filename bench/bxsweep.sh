@@ -20,5 +20,5 @@ TODAY=$(date +%m-%d-%Y)
 "$BUILD/bin/make-messages" SMALL.DAT --fill --total 2000 --max 500 --seed 1989 --today "$TODAY"
 
 "$BUILD/bench/message-purge" "$BUILD/bin/bx-sweep" 9 FULL.DAT MID.DAT SMALL.DAT
-tail -n 3 purge.out | sed "s/^/   /"
+tail -n 3 FULL.DAT.out | sed "s/^/   /"
 count_instructions "purge:" FULL.DAT MSGS /MSG:DELD365

@@ -74,6 +74,8 @@ Sample measure(const std::string& sweep, const std::string& file, int rounds) {
       std::exit(1);
     }
   }
+  // The screen output of the sample's last purge, kept for the script to show.
+  fs::copy_file("purge.out", file + ".out", fs::copy_options::overwrite_existing);
   return s;
 }
 
