@@ -49,6 +49,13 @@ Header decodeHeader(std::string_view record) {
 
 std::string shownNumber(std::string_view header) { return "Msg #" + std::string(fieldText(header, kShownNumberField)); }
 
+// "Msg #", the header's shown number and the rest, in the pass's line buffer.
+std::string_view messageLine(MessagePurge& purge, std::string_view header, std::string_view rest,
+                             std::string_view more = {}) {
+  purge.lineText.assign("Msg #").append(fieldText(header, kShownNumberField)).append(rest).append(more);
+  return purge.lineText;
+}
+
 // Every read and write of the pass runs here: a failure is reported and ends
 // the pass, because going on would copy a stale buffer or, when packing in
 // place, blank records that still hold the only copy of moved messages.
@@ -428,7 +435,7 @@ void putInBuffer(MessagePurge& purge, std::string_view record, int64_t source, i
 // message that fits the free slots goes in whole; a longer one than the
 // buffer holds streams through it in pieces of 127 records, in order.
 void keepMessage(RunState& state, MessagePurge& purge, const std::string& header, const Header& fields) {
-  consoleLine(state, shownNumber(header) + (state.settings.packInPlace ? " Retained..." : " Copied..."));
+  consoleLine(state, messageLine(purge, header, state.settings.packInPlace ? " Retained..." : " Copied..."));
   const int64_t count = fields.recordCount;
   const bool fitsFreeSlots = kCopyBufferSlots + 1 - purge.bufferNext >= count;
   if (!fitsFreeSlots && (count <= kCopyBufferSlots || purge.bufferNext > 1)) writeBuffer(state, purge);
@@ -451,7 +458,7 @@ void keepMessage(RunState& state, MessagePurge& purge, const std::string& header
 }
 
 void dropMessage(RunState& state, MessagePurge& purge, const std::string& header, const Header& fields) {
-  const std::string line = shownNumber(header) + "          Purged..." + purge.purgeReason;
+  const std::string_view line = messageLine(purge, header, "          Purged...", purge.purgeReason);
   consoleLine(state, line);
   purge.purgeReason.clear();
   logLine(state, line);
@@ -469,7 +476,11 @@ bool keepDecision(RunState& state, MessagePurge& purge, const std::string& heade
   if (isExcludedByName(state, purge, header)) return true;
   if (state.settings.deleteDays > 0) {
     int32_t age = daysBetween(messageDate(header), purge.today);
-    purge.purgeReason = "   msg is over" + formatInteger(state.settings.deleteDays) + " days old";
+    if (purge.ageReasonDays != state.settings.deleteDays) {
+      purge.ageReason = "   msg is over" + formatInteger(state.settings.deleteDays) + " days old";
+      purge.ageReasonDays = state.settings.deleteDays;
+    }
+    purge.purgeReason = purge.ageReason;
     if (state.settings.deleteDays < age) return false;
   }
   if (state.command.group3.empty()) return true;

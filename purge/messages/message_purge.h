@@ -56,6 +56,9 @@ struct MessagePurge {
   int64_t retainedCount = 0;
   int64_t purgedCount = 0;
   std::string purgeReason;
+  std::string ageReason;  // the reason of the age purge, made once for its days
+  int ageReasonDays = 0;
+  std::string lineText;  // the message's line being shown
   // Copying, the message file is read in blocks of up to kInputBlockRecords
   // records, and each record of the pass is taken from its block.
   std::string inputBlock;
