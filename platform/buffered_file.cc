@@ -112,7 +112,9 @@ size_t readBuffered(BufferedFile& file, uint64_t offset, void* buffer, size_t n)
     file.lastReadEnd = offset + n;
     return n;
   }
-  const uint64_t distance = offset >= file.lastReadEnd ? offset - file.lastReadEnd : file.lastReadEnd - offset;
+  const uint64_t distance = file.lastReadEnd == UINT64_MAX ? UINT64_MAX
+                            : offset >= file.lastReadEnd   ? offset - file.lastReadEnd
+                                                           : file.lastReadEnd - offset;
   size_t got;
   if (n <= kWindowedRead && distance <= kWindow) {
     const uint64_t start = windowStart(file, offset, n);

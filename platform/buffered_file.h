@@ -4,8 +4,8 @@
 // call; reads fetch a window of 256 KB, aligned to 4 KB, that stays while
 // the reads move about inside it and moves along with them: a pass that
 // skips records forward, or steps a little back, costs about what a plain
-// copy costs. A read far from the last one (a lookup) or a large one goes to
-// the host as it is. What waits is written at a non-adjacent write, a read
+// copy costs. A file's first read, a read far from the last one (a lookup)
+// and a large one go to the host as they are. What waits is written at a non-adjacent write, a read
 // that touches it, flushWaiting() (size, flush, sync, close).
 //
 // Once a long run of bytes is written, the host is told to start putting it
@@ -41,7 +41,9 @@ struct BufferedFile {
   std::unique_ptr<char[]> window;
   size_t aheadSize = 0;
   uint64_t aheadStart = 0;
-  uint64_t lastReadEnd = 0;  // where the last read ended: reads near it move the window
+  // Where the last read ended: reads near it move the window. The first
+  // read of a file (a control record, a lookup) goes to the host as it is.
+  uint64_t lastReadEnd = UINT64_MAX;
   // Bytes written to the host whose way to the disk has not been started yet.
   uint64_t unstartedStart = 0, unstartedEnd = 0;
 };
