@@ -2,7 +2,8 @@
 #   make test   installs missing build packages (as root, on Debian), builds
 #               everything in build/ and runs every test
 #   make demo   builds, then runs the main job on the bundled sample data
-# Also: make build, make bench (the record-file benchmark against cp).
+# Also: make build, make bench (the record-file benchmark against cp, and the
+#               peak memory of a report-only run).
 #   make install PREFIX=P   the programs and man pages into P (/usr/local)
 #   make package    a Debian package with CPack in build/package/
 #   make minimal    builds the programs alone (BUILD_TESTING=OFF) in build-minimal
@@ -71,11 +72,9 @@ minimal: build-deps
 	@for p in bx-sweep defmorph listweft; do test -x $(MINIMAL_BUILD)/bin/$$p || { echo "$$p not built" >&2; exit 1; }; done
 	@echo "built without test packages: bx-sweep defmorph listweft"
 
+# Every benchmark, then one verdict line per pass (bench/all.sh).
 bench: build
-	bash bench/run.sh $(BUILD)
-	bash bench/bxsweep.sh $(BUILD)
-	bash bench/users_rebuild.sh $(BUILD)
-	bash bench/listweft.sh $(BUILD)
+	bash bench/all.sh $(BUILD)
 
 # ---- Sanitizers and fuzzing.
 ASAN_BUILD ?= build-asan

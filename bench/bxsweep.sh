@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Message purge benchmark: a copy-mode purge (bx-sweep MSGS /MSG:DELD365,
 # screen output to a file) of a full message file of 32,767 records, against
-# cp of the same file in the same run; then the same for a file of 2,000
-# records, to show that the purge's peak memory does not grow with the file.
+# cp of the same file in the same run, and against cp followed by the syncs
+# that the purge makes to keep its file through a power cut; then files of
+# 12,000 and 2,000 records, to show that the purge's peak memory does not
+# grow with the file. Prints one "verdict:" line per aim.
 # INSTRUCTIONS=1 also counts the instructions of one purge (valgrind).
 # Usage: bench/bxsweep.sh [build folder]   (default: build)
 set -euo pipefail
@@ -14,11 +16,9 @@ bench_build bx-sweep make-messages message-purge
 bench_work
 TODAY=$(date +%m-%d-%Y)
 "$BUILD/bin/make-messages" FULL.DAT --fill --total 32767 --max 5000 --seed 1989 --today "$TODAY"
+"$BUILD/bin/make-messages" MID.DAT --fill --total 12000 --max 2000 --seed 1989 --today "$TODAY"
 "$BUILD/bin/make-messages" SMALL.DAT --fill --total 2000 --max 500 --seed 1989 --today "$TODAY"
 
-echo "== full file"
-"$BUILD/bench/message-purge" "$BUILD/bin/bx-sweep" FULL.DAT 7
-tail -n 3 purge.out | sed 's/^/   /'
+"$BUILD/bench/message-purge" "$BUILD/bin/bx-sweep" 9 FULL.DAT MID.DAT SMALL.DAT
+tail -n 3 FULL.DAT.out | sed "s/^/   /"
 count_instructions "purge:" FULL.DAT MSGS /MSG:DELD365
-echo "== small file"
-"$BUILD/bench/message-purge" "$BUILD/bin/bx-sweep" SMALL.DAT 7 | grep -E 'file|peak'

@@ -1,11 +1,16 @@
-// Benchmark: listweft indexing one file list of 30,000 entries over 500
-// directories, against `cp` of the same list, each run as its own process in
-// a scratch folder. Also runs lists ten times smaller and ten times larger to
-// show that memory stays flat: nothing of a listing is held.
+// Benchmark: listweft indexing file lists of 30,000 entries over 500
+// directories and of 300,000 entries over 999, against `cp` of the same
+// list, each run as its own process in a scratch folder; a list of 3,000
+// entries besides shows, with the two, that memory stays flat: nothing of a
+// listing is held.
+//
+// listweft puts both index files and their folder on the disk before it
+// says it is done; cp does not. So a second reference is cp followed by the
+// syncs of the copy and its folder, timed here.
 //
 // Usage: listweft-index [path to listweft] [repetitions]
-// Prints one line per measurement; the ratio line is the figure to watch
-// (aim: at most 5x).
+// Prints one line per measurement, the ratio with its aim, and one
+// "verdict:" line per aim.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -98,6 +103,34 @@ Measure best(int repetitions, const std::vector<std::string>& argv, const fs::pa
   return result;
 }
 
+// Seconds to fsync `file` and then its folder.
+double syncSeconds(const fs::path& file) {
+  const auto start = std::chrono::steady_clock::now();
+  for (const fs::path& path : {file, file.parent_path()}) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+      std::perror(path.c_str());
+      std::exit(1);
+    }
+    ::close(fd);
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The best of `repetitions` copies by cp, each followed by its syncs.
+double bestCopyAndSync(int repetitions, const std::vector<std::string>& copy, const fs::path& dir) {
+  double result = 1e9;
+  for (int i = 0; i < repetitions; ++i) {
+    const double seconds = runProcess(copy, dir, {}).seconds + syncSeconds(dir / "COPY.LST");
+    result = std::min(result, seconds);
+  }
+  return result;
+}
+
+constexpr double kAimRatio = 2.5;      // against cp, for the lists that have an aim
+constexpr long kAimPeakKb = 8 * 1024;  // under 8 MB at every size
+constexpr long kFlatKb = 1024;         // growth from the smallest to the largest list
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,9 +155,11 @@ int main(int argc, char** argv) {
 
   struct Size {
     int entries, directories;
+    const char* label;  // for the verdict; none for the list that only shows memory
   };
   std::vector<std::pair<Size, Measure>> memory;
-  for (const Size size : {Size{3'000, 50}, Size{30'000, 500}, Size{300'000, 999}}) {
+  std::vector<std::string> verdicts;
+  for (const Size size : {Size{3'000, 50, nullptr}, Size{30'000, 500, "30,000"}, Size{300'000, 999, "300,000"}}) {
     const uint64_t bytes = writeList(dir / "FILES.LST", size.entries, size.directories);
     const Measure index = best(repetitions, run, dir, env);
     const uint64_t indexBytes = fs::file_size(dir / "FIDX.DEF");
@@ -134,16 +169,40 @@ int main(int argc, char** argv) {
       return 1;
     }
     const Measure cp = best(repetitions, copy, dir, {});
+    const double cpSync = bestCopyAndSync(repetitions, copy, dir);
+    const double ratio = index.seconds / cp.seconds;
     std::printf(
-        "listweft-index: %d entries over %d directories (%.1f MB list): listweft %.1f ms, "
-        "cp %.1f ms, ratio %.1fx (aim <= 5x), max RSS %.1f MB\n",
+        "listweft-index: %d entries over %d directories (%.1f MB list): listweft %.1f ms, cp %.1f ms, "
+        "cp + fsync %.1f ms, max RSS %.1f MB\n",
         size.entries, size.directories, static_cast<double>(bytes) / 1e6, index.seconds * 1e3, cp.seconds * 1e3,
-        index.seconds / cp.seconds, static_cast<double>(index.maxRssKb) / 1024.0);
+        cpSync * 1e3, static_cast<double>(index.maxRssKb) / 1024.0);
+    if (size.label != nullptr) {
+      std::printf("listweft, %s entries: %.2fx cp (aim: at most %.2fx)\n", size.label, ratio, kAimRatio);
+      std::printf("listweft, %s entries: %.2fx cp + fsync (reference: the durability listweft keeps)\n", size.label,
+                  index.seconds / cpSync);
+      char verdict[160];
+      if (ratio <= kAimRatio)
+        std::snprintf(verdict, sizeof verdict, "verdict: listweft, %s entries: met", size.label);
+      else
+        std::snprintf(verdict, sizeof verdict, "verdict: listweft, %s entries: NOT met (%.2fx, aim %.2fx)", size.label,
+                      ratio, kAimRatio);
+      verdicts.emplace_back(verdict);
+    }
     memory.emplace_back(size, index);
   }
+  long peakKb = 0;
+  for (const auto& [size, measure] : memory) peakKb = std::max(peakKb, measure.maxRssKb);
   const long growthKb = memory.back().second.maxRssKb - memory.front().second.maxRssKb;
-  std::printf("listweft-index: memory from %d to %d entries grows by %ld KB (%s)\n", memory.front().first.entries,
-              memory.back().first.entries, growthKb, growthKb <= 1024 ? "flat" : "NOT FLAT");
+  std::printf(
+      "listweft, peak memory: %ld KB at most, %+ld KB from %d to %d entries (aim: under %ld KB, flat within "
+      "%ld KB)\n",
+      peakKb, growthKb, memory.front().first.entries, memory.back().first.entries, kAimPeakKb, kFlatKb);
+  for (const std::string& verdict : verdicts) std::printf("%s\n", verdict.c_str());
+  if (peakKb < kAimPeakKb && growthKb <= kFlatKb)
+    std::printf("verdict: listweft, peak memory: met\n");
+  else
+    std::printf("verdict: listweft, peak memory: NOT met (%ld KB, %+ld KB growth; aim under %ld KB, flat)\n", peakKb,
+                growthKb, kAimPeakKb);
   fs::remove_all(dir);
   return 0;
 }

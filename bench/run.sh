@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Record-file benchmark: a file of 32,767 records of 128 bytes copied record by
-# record through the record layer, against cp of the same file in the same run.
+# record through the record layer, against cp of the same file in the same
+# run. Prints its "verdict:" line.
 # Usage: bench/run.sh [build folder]   (default: build)
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -36,5 +37,8 @@ awk -v cp="$best_cp" -v rec="$best_copy" -v n="$RECORDS" 'BEGIN {
   printf "cp:                 %8.2f ms\n", cp / 1e6
   printf "record by record:   %8.2f ms\n", rec / 1e6
   printf "ratio to cp:        %8.2f (must stay within 3)\n", rec / cp
+  printf "record copy: %.2fx cp (aim: at most 3.00x)\n", rec / cp
+  if (rec / cp <= 3) print "verdict: record copy: met"
+  else printf "verdict: record copy: NOT met (%.2fx, aim 3.00x)\n", rec / cp
   exit (rec / cp > 3) ? 1 : 0
 }'

@@ -4,7 +4,55 @@
 
 namespace common {
 
-LeadingOptions readLeadingOptions(const std::vector<std::string>& arguments) {
+namespace {
+
+LeadingOptions readReportOnlyOptions(const std::vector<std::string>& arguments) {
+  LeadingOptions options;
+  bool logToGiven = false;
+  size_t i = 0;
+  for (; i < arguments.size(); ++i) {
+    const std::string& word = arguments[i];
+    if (word == "-h" || word == "--help") {
+      options.action = LeadingAction::help;
+      return options;
+    }
+    if (word == "-V" || word == "--version") {
+      options.action = LeadingAction::version;
+      return options;
+    }
+    if (word == "--") {
+      ++i;
+      break;
+    }
+    if (word == "-n" || word == "--dry-run") {
+      options.reportOnly = true;
+    } else if (word == "--json") {
+      options.json = true;
+    } else if (word == "--log-to") {
+      if (i + 1 == arguments.size()) {
+        options.refusal = "--log-to needs a FILE";
+        return options;
+      }
+      options.logTo = arguments[++i];
+      logToGiven = true;
+    } else if (word.rfind("--log-to=", 0) == 0) {
+      options.logTo = word.substr(9);
+      logToGiven = true;
+    } else {
+      break;
+    }
+  }
+  options.consumed = i;
+  if (logToGiven && options.logTo.empty()) options.refusal = "--log-to needs a FILE";
+  if ((options.json || logToGiven) && !options.reportOnly)
+    options.refusal = "--json and --log-to belong to a report-only run: add -n (--dry-run); nothing was run";
+  return options;
+}
+
+}  // namespace
+
+LeadingOptions readLeadingOptions(const std::vector<std::string>& arguments, bool reportOnlyOptions) {
+  if (reportOnlyOptions) return readReportOnlyOptions(arguments);
   LeadingOptions options;
   if (arguments.empty()) return options;
   const std::string& word = arguments.front();
@@ -14,12 +62,19 @@ LeadingOptions readLeadingOptions(const std::vector<std::string>& arguments) {
   return options;
 }
 
-std::optional<int> handleLeadingOptions(std::vector<std::string>& arguments, const ProgramInfo& program) {
-  const LeadingOptions options = readLeadingOptions(arguments);
+std::optional<int> handleLeadingOptions(std::vector<std::string>& arguments, const ProgramInfo& program,
+                                        LeadingOptions* given) {
+  const LeadingOptions options = readLeadingOptions(arguments, program.reportOnlyOptions);
   std::string text;
   switch (options.action) {
     case LeadingAction::run:
+      if (!options.refusal.empty()) {
+        std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.name.size()), program.name.data(),
+                     options.refusal.c_str());
+        return 2;
+      }
       arguments.erase(arguments.begin(), arguments.begin() + static_cast<std::ptrdiff_t>(options.consumed));
+      if (given != nullptr) *given = options;
       return std::nullopt;
     case LeadingAction::help:
       text = program.help;
@@ -34,8 +89,8 @@ std::optional<int> handleLeadingOptions(std::vector<std::string>& arguments, con
 
 // Each help fits one 80x25 screen with the shell's prompt below it.
 const ProgramInfo kBxSweepInfo{"bx-sweep", "3.1",
-                               R"(Usage: bx-sweep [-h|-V] [--] 'FILESPEC /GROUP1[/GROUP2[/GROUP3]]'
-       bx-sweep [--] 'NAME.CTL'        (a control file: one Command a line)
+                               R"(Usage: bx-sweep [-h|-V] [-n] [--] 'FILESPEC /GROUP1[/GROUP2[/GROUP3]]'
+       bx-sweep [-n] [--] 'NAME.CTL'   (a control file: one Command a line)
 Purges the host's message file (MSG:) or users file (USR:). The DOS command
 tail is turned into capitals; options are found anywhere in their group as
 plain substrings, so put every option of GROUP1 after the command word,
@@ -52,12 +107,14 @@ GROUP1: DELD### age in days  K delete the backup  NO abort when space is short
         MSG: only: SCAN  ABORT  RCVR  EXPM####  EXPR#####  IN (node records)
 Not what it seems: '/MSG: /DELD30 /K' runs no age purge and keeps the backup;
 KEEP holds K, NOTE holds NO, LOGIN holds IN.
-
+-n, --dry-run: all in memory, no file written; the log lines and a report of
+what would go follow on stdout (--json: as JSON Lines; --log-to FILE: the log).
 Files: FILESPEC.new while building, FILESPEC.old the backup, b-sweep.log.
 Exit status: 0 done, 1 a Command failed, 2 the tail or a control line unusable.
 DOSDRIVES='C=/srv/bbs;D=/mnt/files' maps DOS drives to folders.
 Full manual: man bx-sweep   (-h, --help: this help; -V, --version: the version)
-)"};
+)",
+                               true};
 
 const ProgramInfo kDefmorphInfo{"defmorph", "17.3",
                                 R"(Usage: defmorph [-h|--help] [-V|--version] [--] [INPUT VERSION OUTPUT]

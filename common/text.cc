@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace common {
 
@@ -58,10 +59,36 @@ std::string trimBlanks(std::string_view text) { return stripBlanks(text); }
 
 std::string upperCase(std::string_view text) {
   std::string result(text);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  upperCaseInPlace(result);
   return result;
+}
+
+void upperCaseInPlace(std::string& text) {
+  // Eight bytes a step: a byte of a to z (and no high bit) is flagged in its
+  // top bit, and the flag moved down to 32 turns it into its capital. No
+  // byte's sum carries into the next one. A text of eight bytes or more
+  // ends with the word of its last eight: turning a capital again keeps it.
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  auto upperWord = [](char* at) {
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+    const uint64_t low7 = word & ~kHighs;
+    const uint64_t fromA = low7 + kOnes * (0x80 - 'a');
+    const uint64_t pastZ = low7 + kOnes * (0x80 - 'z' - 1);
+    word -= (fromA & ~pastZ & ~word & kHighs) >> 2;
+    std::memcpy(at, &word, 8);
+  };
+  char* c = text.data();
+  const size_t size = text.size();
+  if (size >= 8) {
+    for (size_t at = 0; at + 8 < size; at += 8) upperWord(c + at);
+    upperWord(c + size - 8);
+    return;
+  }
+  for (char* const end = c + size; c != end; ++c) {
+    if (static_cast<unsigned char>(*c - 'a') < 26) *c = static_cast<char>(*c - 'a' + 'A');
+  }
 }
 
 std::string cp437ToUtf8(std::string_view text) {

@@ -18,6 +18,22 @@ TEST(Text, UpperCaseTouchesOnlyAToZ) {
   EXPECT_EQ(upperCase("\x81\x87{}`~"), "\x81\x87{}`~");  // ü, ç and the neighbours of a-z stay
 }
 
+// Every byte value at every place of texts long enough to be changed a word
+// at a time, against the rule applied byte by byte.
+TEST(Text, UpperCaseInPlaceKeepsTheRuleForEveryByte) {
+  for (size_t length : {size_t{1}, size_t{8}, size_t{13}, size_t{24}}) {
+    for (int value = 0; value < 256; ++value) {
+      std::string text(length, static_cast<char>(value));
+      text[length / 2] = 'q';
+      std::string expected = text;
+      for (char& c : expected)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+      upperCaseInPlace(text);
+      ASSERT_EQ(text, expected) << "byte " << value << ", length " << length;
+    }
+  }
+}
+
 TEST(Text, Cp437ShowsPcGlyphs) {
   struct Case {
     std::string bytes;

@@ -1,5 +1,7 @@
 #include "fileindex/index_files.h"
 
+#include <algorithm>
+
 #include "common/numbers.h"
 #include "common/text.h"
 
@@ -105,6 +107,7 @@ void openIndexFiles(IndexFiles& index, dos::Platform& platform, std::string_view
   index.nameCount = roundedCount(dos::fileBytes(index.nameFile), kNameRecordLength);
   index.locationCount = roundedCount(dos::fileBytes(index.locationFile), kLocationRecordLength);
   encodeNameRecord(index.nameRecord, "", 0);
+  index.nameRecordLocation = 0;
   encodeLocationRecord(index.locationRecord, "");
 }
 
@@ -150,6 +153,7 @@ void openIndexFilesToReplace(IndexFiles& index, dos::Platform& platform, std::st
   index.nameCount = 0;
   index.locationCount = 0;
   encodeNameRecord(index.nameRecord, "", 0);
+  index.nameRecordLocation = 0;
   encodeLocationRecord(index.locationRecord, "");
 }
 
@@ -157,32 +161,23 @@ void lookupLocation(IndexFiles& index, std::string_view location) {
   // Every entry of one directory after the first costs this one comparison.
   if (index.table[static_cast<size_t>(index.currentLocation)] == location) return;
 
-  int64_t found = 0;
-  if (index.locationCount < kMaxLocations) {
-    // The text itself stands behind the last location, so the search needs
-    // no bound test and always stops.
-    const size_t sentinel = static_cast<size_t>(index.locationCount + 1);
-    index.table[sentinel] = location;
-    size_t slot = 1;
-    while (index.table[slot] != location) ++slot;
-    found = static_cast<int64_t>(slot);
-  } else {
-    // A full table leaves no slot for the sentinel: search with a bound, and
-    // refuse a new location rather than write a number the field cannot hold.
-    for (size_t slot = 1; slot <= static_cast<size_t>(kMaxLocations); ++slot) {
-      if (index.table[slot] == location) {
-        found = static_cast<int64_t>(slot);
-        break;
-      }
-    }
-    if (found == 0) throw LocationLimitError(limitMessage());
+  // The first of the slots 1 to locationCount (at most the table's last)
+  // that holds the text.
+  const int searched = static_cast<int>(std::min<int64_t>(index.locationCount, kMaxLocations));
+  for (; index.slotsIndexed < searched; ++index.slotsIndexed) {
+    const int slot = index.slotsIndexed + 1;
+    index.slotOf.emplace(index.table[static_cast<size_t>(slot)], slot);
   }
-
-  if (found <= index.locationCount) {
-    index.currentLocation = static_cast<int>(found);
+  const auto known = index.slotOf.find(location);
+  if (known != index.slotOf.end() && known->second <= searched) {
+    index.currentLocation = known->second;
     return;
   }
+  // A full table has no room, and the number field none for number 1000.
+  if (index.locationCount >= kMaxLocations) throw LocationLimitError(limitMessage());
+
   const int64_t number = index.locationCount + 1;
+  index.table[static_cast<size_t>(number)] = location;
   encodeLocationRecord(index.locationRecord, location);
   dos::writeRecord(index.locationFile, number, index.locationRecord);
   index.locationCount = number;
@@ -190,7 +185,13 @@ void lookupLocation(IndexFiles& index, std::string_view location) {
 }
 
 void writeNameRecord(IndexFiles& index, std::string_view name) {
-  encodeNameRecord(index.nameRecord, name, index.currentLocation);
+  // The number field stays from the record before while the location does.
+  if (index.nameRecord.size() == kNameRecordLength && index.nameRecordLocation == index.currentLocation) {
+    putNameField(index.nameRecord, name);
+  } else {
+    encodeNameRecord(index.nameRecord, name, index.currentLocation);
+    index.nameRecordLocation = index.currentLocation;
+  }
   dos::writeRecord(index.nameFile, index.nameCount + 1, index.nameRecord);
   ++index.nameCount;
 }

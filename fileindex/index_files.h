@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "common/console.h"
 #include "common/held_files.h"
@@ -23,6 +24,12 @@ namespace fileindex {
 // last location holds the text searched for.
 using LocationTable = std::array<std::string, kMaxLocations + 1>;
 
+// Looked up by a text view, without making a string of it.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 struct IndexFiles {
   dos::RecordFile nameFile;
   dos::RecordFile locationFile;
@@ -31,7 +38,12 @@ struct IndexFiles {
   int64_t locationCount = 0;
   int currentLocation = 0;  // the location of the next name record
   LocationTable table;
-  std::string nameRecord;  // record buffers, CR LF (and ".") set once
+  // The first slot of each text among slots 1 to slotsIndexed, so that a
+  // new directory costs no search through every location before it.
+  std::unordered_map<std::string, int, TextHash, std::equal_to<>> slotOf;
+  int slotsIndexed = 0;
+  std::string nameRecord;      // record buffers, CR LF (and ".") set once
+  int nameRecordLocation = 0;  // the location number that nameRecord holds
   std::string locationRecord;
   // The index files under their own names, locked for the run.
   common::HeldFile nameHeld, locationHeld;

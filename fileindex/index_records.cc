@@ -1,24 +1,34 @@
 #include "fileindex/index_records.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/text.h"
 
 namespace fileindex {
 
 void encodeNameRecord(std::string& record, std::string_view name, int location) {
-  record.assign(kNameRecordLength, ' ');
-  const size_t nameBytes = std::min(name.size(), kNameWidth);
-  std::copy_n(name.begin(), nameBytes, record.begin() + kNameOffset);
+  // The record's room is reused: a run encodes one per entry.
+  record.resize(kNameRecordLength);
+  putNameField(record, name);
+  char* bytes = record.data();
+  std::memset(bytes + kNumberOffset, ' ', kNumberWidth);
   // Right-justified digits, written from the last column leftwards.
   size_t column = kNumberOffset + kNumberWidth;
   int value = location;
   do {
-    record[--column] = static_cast<char>('0' + value % 10);
+    bytes[--column] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value > 0 && column > kNumberOffset);
-  record[kNameEndOffset] = '\r';
-  record[kNameEndOffset + 1] = '\n';
+  bytes[kNameEndOffset] = '\r';
+  bytes[kNameEndOffset + 1] = '\n';
+}
+
+void putNameField(std::string& record, std::string_view name) {
+  char* bytes = record.data() + kNameOffset;
+  const size_t nameBytes = std::min(name.size(), kNameWidth);
+  std::memcpy(bytes, name.data(), nameBytes);
+  std::memset(bytes + nameBytes, ' ', kNameWidth - nameBytes);
 }
 
 void encodeLocationRecord(std::string& record, std::string_view location) {

@@ -48,6 +48,9 @@ inline constexpr int kMaxLocations = 999;
 // Fills `record` (resized to 18 bytes) with a name record: the name's first 12
 // bytes and the location number (0 to 9999) right-justified.
 void encodeNameRecord(std::string& record, std::string_view name, int location);
+// Fills only the name field of a name record made by encodeNameRecord: for
+// the next name of the same location.
+void putNameField(std::string& record, std::string_view name);
 
 // Fills `record` (resized to 66 bytes) with a location record: the text's first
 // 63 bytes, ".", CR LF.

@@ -1,6 +1,7 @@
 #include "fileindex/listing.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/text.h"
 #include "platform/files.h"
@@ -79,10 +80,13 @@ LineKind classifyLine(std::string_view line, std::string& text) {
     if (columnForm) {
       // NAME then blanks then EXT: name, ".", the columns from 10 on, and
       // blanks back up to the width of the columns (GAME.ZIP and four blanks).
-      text.assign(c.substr(0, blank));
-      text += '.';
-      text.append(c.substr(9));
-      text.resize(std::max(text.size(), c.size()), ' ');
+      // The name ends at the blank in column 9 or before it.
+      text.resize(std::max(blank + 1 + c.size() - 9, c.size()));
+      char* form = text.data();
+      std::memcpy(form, c.data(), blank);
+      form[blank] = '.';
+      std::memcpy(form + blank + 1, c.data() + 9, c.size() - 9);
+      std::fill(form + blank + 1 + (c.size() - 9), form + text.size(), ' ');
       return LineKind::entry;
     }
   }
@@ -90,19 +94,27 @@ LineKind classifyLine(std::string_view line, std::string& text) {
   return LineKind::entry;
 }
 
-std::string resolveEntry(IndexFiles& index, std::string& entry) {
+std::string_view resolveEntry(IndexFiles& index, std::string& entry) {
+  // A plain name, without a backslash or a drive, has no directory part:
+  // splitting it would give back the name itself in capitals.
+  if (entry.find('\\') == std::string::npos && !(entry.size() >= 2 && entry[1] == ':')) {
+    common::upperCaseInPlace(entry);
+    return entry;
+  }
   FileSpecParts parts = splitFileSpec(entry);
   if (parts.dirPart.empty()) return entry;
   lookupLocation(index, parts.dirPart);
-  return parts.baseName + parts.extension;
+  entry = parts.baseName + parts.extension;
+  return entry;
 }
 
 void parseListing(ListingState& state, IndexFiles& index, dos::Platform& platform, std::string_view fileName) {
   dos::TextReader reader = dos::openTextReader(platform, fileName);
   try {
-    std::string line;
+    std::string_view line;
+    std::string spill;
     std::string text;
-    while (dos::readLine(reader, line)) {
+    while (dos::readLine(reader, line, spill)) {
       switch (classifyLine(line, text)) {
         case LineKind::noise:
           break;

@@ -48,8 +48,9 @@ LineKind classifyLine(std::string_view line, std::string& text);
 
 // Resolves an entry name into the name to index: a name with a directory part
 // makes that directory the current location and keeps only name and
-// extension; any other name stays as it is, in capitals.
-std::string resolveEntry(IndexFiles& index, std::string& entry);
+// extension; any other name stays as it is, in capitals. The name is left
+// in `entry`, and the result views it.
+std::string_view resolveEntry(IndexFiles& index, std::string& entry);
 
 // Reads the listing file to its end and indexes each entry as it is read. A
 // file that cannot be opened throws its DosError (53 when missing).

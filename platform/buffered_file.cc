@@ -1,5 +1,6 @@
 #include "platform/buffered_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +15,15 @@ namespace dos {
 namespace {
 
 constexpr size_t kWriteBehind = 256 * 1024;
-constexpr size_t kReadAhead = 128 * 1024;
+constexpr size_t kWindow = 256 * 1024;
+constexpr uint64_t kWindowAlign = 4096;
+// Reads up to this long go through the window; longer ones (a text file's
+// chunks, a pass's blocks) go to the host as they are.
+constexpr size_t kWindowedRead = 32 * 1024;
+// A run of written bytes this long starts on its way to the disk.
+constexpr uint64_t kStartWriteBack = 256 * 1024;
+
+uint64_t alignDown(uint64_t offset) { return offset & ~(kWindowAlign - 1); }
 
 size_t readAt(BufferedFile& file, uint64_t offset, char* buffer, size_t n) {
   size_t done = 0;
@@ -28,6 +37,18 @@ size_t readAt(BufferedFile& file, uint64_t offset, char* buffer, size_t n) {
     done += static_cast<size_t>(got);
   }
   return done;
+}
+
+// Written bytes that continue a long run start on their way to the disk
+// once the run is long enough. Only a hint to the host: a failure on the
+// way surfaces at the sync that waits for it.
+void startWriteBack(BufferedFile& file, uint64_t offset, size_t n) {
+  if (offset != file.unstartedEnd) file.unstartedStart = offset;
+  file.unstartedEnd = offset + n;
+  if (file.unstartedEnd - file.unstartedStart < kStartWriteBack) return;
+  (void)::sync_file_range(file.fd, static_cast<off_t>(file.unstartedStart),
+                          static_cast<off_t>(file.unstartedEnd - file.unstartedStart), SYNC_FILE_RANGE_WRITE);
+  file.unstartedStart = file.unstartedEnd;
 }
 
 void writeAt(BufferedFile& file, uint64_t offset, const char* buffer, size_t n) {
@@ -45,6 +66,19 @@ void writeAt(BufferedFile& file, uint64_t offset, const char* buffer, size_t n) 
     done += static_cast<size_t>(put);
   }
   file.diskSize = std::max(file.diskSize, offset + n);
+  startWriteBack(file, offset, n);
+}
+
+bool pendingOverlaps(const BufferedFile& file, uint64_t start, uint64_t end) {
+  return file.pendingSize > 0 && file.pendingStart < end && file.pendingStart + file.pendingSize > start;
+}
+
+// Where the window goes for a read of n bytes at offset: from the read on
+// when it moves forward, around it when it stepped back.
+uint64_t windowStart(const BufferedFile& file, uint64_t offset, size_t n) {
+  if (offset >= file.lastReadEnd) return alignDown(offset);
+  const uint64_t end = offset + n;
+  return alignDown(end > kWindow / 2 ? end - kWindow / 2 : 0);
 }
 
 }  // namespace
@@ -56,37 +90,43 @@ void failOn(const BufferedFile& file, int hostErrno, const std::string& detail) 
 }
 
 void flushWaiting(BufferedFile& file) {
-  if (file.pending.empty()) return;
-  std::string bytes;
-  bytes.swap(file.pending);
-  writeAt(file, file.pendingStart, bytes.data(), bytes.size());
+  if (file.pendingSize == 0) return;
+  const size_t n = file.pendingSize;
+  file.pendingSize = 0;  // dropped whatever the host call does
+  writeAt(file, file.pendingStart, file.behind.get(), n);
 }
 
+void forgetReadAhead(BufferedFile& file) { file.aheadSize = 0; }
+
 size_t readBuffered(BufferedFile& file, uint64_t offset, void* buffer, size_t n) {
+  if (n == 0) return 0;
   char* out = static_cast<char*>(buffer);
   // Bytes still waiting to be written go out first when the read touches
   // them, or touches the end of the file that they may lengthen.
-  if (!file.pending.empty() && offset < file.pendingStart + file.pending.size() &&
+  if (file.pendingSize > 0 && offset < file.pendingStart + file.pendingSize &&
       (offset + n > file.pendingStart || offset + n > file.diskSize))
     flushWaiting(file);
 
-  if (offset >= file.aheadStart && offset + n <= file.aheadStart + file.ahead.size()) {
-    std::memcpy(out, file.ahead.data() + (offset - file.aheadStart), n);
+  if (offset >= file.aheadStart && offset + n <= file.aheadStart + file.aheadSize) {
+    std::memcpy(out, file.window.get() + (offset - file.aheadStart), n);
     file.lastReadEnd = offset + n;
     return n;
   }
+  const uint64_t distance = file.lastReadEnd == UINT64_MAX ? UINT64_MAX
+                            : offset >= file.lastReadEnd   ? offset - file.lastReadEnd
+                                                           : file.lastReadEnd - offset;
   size_t got;
-  if (offset == file.lastReadEnd && n < kReadAhead) {
-    // The window read ahead must not hold bytes that are still waiting.
-    if (!file.pending.empty() && file.pendingStart < offset + kReadAhead &&
-        file.pendingStart + file.pending.size() > offset)
-      flushWaiting(file);
-    file.ahead.resize(kReadAhead);
-    size_t filled = readAt(file, offset, file.ahead.data(), kReadAhead);
-    file.ahead.resize(filled);
-    file.aheadStart = offset;
-    got = std::min(n, filled);
-    std::memcpy(out, file.ahead.data(), got);
+  if (n <= kWindowedRead && distance <= kWindow) {
+    const uint64_t start = windowStart(file, offset, n);
+    // The window must not hold bytes that are still waiting.
+    if (pendingOverlaps(file, start, start + kWindow)) flushWaiting(file);
+    if (!file.window) file.window.reset(new char[kWindow]);
+    file.aheadSize = 0;
+    file.aheadSize = readAt(file, start, file.window.get(), kWindow);
+    file.aheadStart = start;
+    const uint64_t filledEnd = start + file.aheadSize;
+    got = offset < filledEnd ? static_cast<size_t>(std::min<uint64_t>(n, filledEnd - offset)) : 0;
+    std::memcpy(out, file.window.get() + (offset - start), got);
   } else {
     got = readAt(file, offset, out, n);
   }
@@ -97,14 +137,14 @@ size_t readBuffered(BufferedFile& file, uint64_t offset, void* buffer, size_t n)
 void writeBuffered(BufferedFile& file, uint64_t offset, const void* buffer, size_t n) {
   if (n == 0) return;
   const char* in = static_cast<const char*>(buffer);
-  if (!file.ahead.empty() && offset < file.aheadStart + file.ahead.size() && offset + n > file.aheadStart)
-    file.ahead.clear();
+  if (file.aheadSize > 0 && offset < file.aheadStart + file.aheadSize && offset + n > file.aheadStart)
+    forgetReadAhead(file);
   // Within or right after the waiting run: join it.
-  if (!file.pending.empty() && offset >= file.pendingStart && offset <= file.pendingStart + file.pending.size() &&
+  if (file.pendingSize > 0 && offset >= file.pendingStart && offset <= file.pendingStart + file.pendingSize &&
       offset + n - file.pendingStart <= kWriteBehind) {
-    size_t at = static_cast<size_t>(offset - file.pendingStart);
-    if (at + n > file.pending.size()) file.pending.resize(at + n);
-    std::memcpy(file.pending.data() + at, in, n);
+    const size_t at = static_cast<size_t>(offset - file.pendingStart);
+    std::memcpy(file.behind.get() + at, in, n);
+    file.pendingSize = std::max(file.pendingSize, at + n);
     return;
   }
   flushWaiting(file);
@@ -112,8 +152,9 @@ void writeBuffered(BufferedFile& file, uint64_t offset, const void* buffer, size
     writeAt(file, offset, in, n);
     return;
   }
-  file.pending.reserve(kWriteBehind);
-  file.pending.assign(in, n);
+  if (!file.behind) file.behind.reset(new char[kWriteBehind]);
+  std::memcpy(file.behind.get(), in, n);
+  file.pendingSize = n;
   file.pendingStart = offset;
 }
 
@@ -127,7 +168,7 @@ uint64_t hostSize(BufferedFile& file) {
 
 void yieldTo(BufferedFile& file, BufferedFile& other) {
   flushWaiting(other);
-  other.ahead.clear();
+  forgetReadAhead(other);
   file.diskSize = std::max(file.diskSize, other.diskSize);
 }
 

@@ -1,6 +1,12 @@
 #include "platform/files.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace dos {
 
@@ -11,10 +17,14 @@ constexpr size_t kTextChunk = 64 * 1024;
 // would leave any file size the host can hold.
 constexpr int64_t kMaxRecordNumber = 2'147'483'647;
 
-uint64_t recordOffset(const RecordFile& file, int64_t number) {
+[[noreturn, gnu::cold, gnu::noinline]] void refuseRecord(const RecordFile& file, int64_t number) {
   if (file.handle == 0) raise(kBadFileNumber, file.dosSpec);
-  if (number < 1 || number > kMaxRecordNumber)
-    raise(kBadRecordNumber, file.dosSpec + " record " + std::to_string(number));
+  raise(kBadRecordNumber, file.dosSpec + " record " + std::to_string(number));
+}
+
+// Small enough to be inlined into each record call; the refusals lie apart.
+uint64_t recordOffset(const RecordFile& file, int64_t number) {
+  if (file.handle == 0 || number < 1 || number > kMaxRecordNumber) refuseRecord(file, number);
   return static_cast<uint64_t>(number - 1) * static_cast<uint64_t>(file.recordLength);
 }
 
@@ -27,6 +37,24 @@ bool fill(TextReader& reader) {
   reader.position = 0;
   if (got < kTextChunk) reader.atEnd = true;  // a short read is the end of the file
   return got > 0;
+}
+
+// The first CR or LF in [start, stop), or stop: sixteen bytes a step where
+// the processor compares them at once, the rest byte by byte.
+const char* lineEnd(const char* start, const char* stop) {
+  const char* at = start;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (stop - at >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+    if (found != 0) return at + std::countr_zero(static_cast<unsigned>(found));
+    at += 16;
+  }
+#endif
+  while (at != stop && *at != '\r' && *at != '\n') ++at;
+  return at;
 }
 
 }  // namespace
@@ -49,10 +77,17 @@ void closeRecordFile(RecordFile& file) {
 }
 
 std::string readRecord(RecordFile& file, int64_t number) {
-  uint64_t offset = recordOffset(file, number);
-  std::string record(static_cast<size_t>(file.recordLength), '\0');
-  onFile(file.dosSpec, [&] { file.platform->read(file.handle, offset, record.data(), record.size()); });
+  std::string record;
+  readRecord(file, number, record);
   return record;
+}
+
+void readRecord(RecordFile& file, int64_t number, std::string& record) {
+  uint64_t offset = recordOffset(file, number);
+  record.resize(static_cast<size_t>(file.recordLength));
+  const size_t got =
+      onFile(file.dosSpec, [&] { return file.platform->read(file.handle, offset, record.data(), record.size()); });
+  std::fill(record.begin() + static_cast<std::ptrdiff_t>(std::min(got, record.size())), record.end(), '\0');
 }
 
 void writeRecord(RecordFile& file, int64_t number, std::string_view bytes) {
@@ -119,6 +154,24 @@ bool readLine(TextReader& reader, std::string& line) {
     if (ending == '\r' && peekByte(reader) == '\n') readByte(reader);
     return true;
   }
+}
+
+bool readLine(TextReader& reader, std::string_view& line, std::string& spill) {
+  if (reader.handle != 0 && reader.position < reader.buffer.size()) {
+    const char* start = reader.buffer.data() + reader.position;
+    const char* stop = reader.buffer.data() + reader.buffer.size();
+    const char* end = lineEnd(start, stop);
+    // A CR that ends the buffer may have its LF in the next fill, which the
+    // view cannot outlive: that line goes the long way.
+    if (end != stop && !(*end == '\r' && end + 1 == stop)) {
+      line = std::string_view(start, static_cast<size_t>(end - start));
+      reader.position += line.size() + (*end == '\r' && end[1] == '\n' ? 2 : 1);
+      return true;
+    }
+  }
+  if (!readLine(reader, spill)) return false;
+  line = spill;
+  return true;
 }
 
 TextWriter openTextWriter(Platform& platform, std::string_view dosSpec, OpenMode mode) {

@@ -24,6 +24,8 @@ void closeRecordFile(RecordFile& file);  // no-op when not open
 // Record `number` (from 1). Past the end: a record of NUL bytes (a partial last
 // record is NUL-filled). Number below 1: error 63. Not open: error 52.
 std::string readRecord(RecordFile& file, int64_t number);
+// The same into `record`, whose room is reused: a pass reads without allocating.
+void readRecord(RecordFile& file, int64_t number, std::string& record);
 // Writes `bytes` (cut or NUL-padded to the record length) as record `number`.
 void writeRecord(RecordFile& file, int64_t number, std::string_view bytes);
 uint64_t fileBytes(RecordFile& file);
@@ -46,6 +48,9 @@ int peekByte(TextReader& reader);
 // Next line without its end (CR LF, or a lone LF, or a lone CR). Returns false
 // at end of file when no byte is left. A last line without an end is returned.
 bool readLine(TextReader& reader, std::string& line);
+// The same as a view: into the reader's buffer when the line lies whole in
+// it, else into `spill`. Valid until the next call on the reader.
+bool readLine(TextReader& reader, std::string_view& line, std::string& spill);
 
 // A text file written sequentially.
 struct TextWriter {

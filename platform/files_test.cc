@@ -92,6 +92,29 @@ TEST(TextReader, LinesAcrossChunks) {
   EXPECT_EQ(lines[2].size(), 200000u);
 }
 
+// The lines as views, each copied out before the next read.
+std::vector<std::string> viewsOf(FakePlatform& fake, const std::string& bytes) {
+  fake.files["C:\\T.TXT"] = bytes;
+  TextReader r = openTextReader(fake, "t.txt");
+  std::vector<std::string> lines;
+  std::string_view line;
+  std::string spill;
+  while (readLine(r, line, spill)) lines.emplace_back(line);
+  closeTextReader(r);
+  return lines;
+}
+
+TEST(TextReader, ViewsGiveTheSameLines) {
+  FakePlatform fake;
+  const std::string chunkLess(65535, 'a'), chunk(65536, 'b');
+  for (const std::string& bytes : {std::string("a\r\nb\r\n"), std::string("a\rb\r\r\nc"), std::string("\n\n"),
+                                   std::string(""), chunkLess + "\r\nbb\r\n" + std::string(200000, 'c'),
+                                   chunkLess + "\rx", chunk + "\r\ny", "z\r" + chunkLess + "\n\r"}) {
+    SCOPED_TRACE(bytes.size());
+    EXPECT_EQ(viewsOf(fake, bytes), linesOf(fake, bytes));
+  }
+}
+
 TEST(TextReader, BytesAndPeek) {
   FakePlatform fake;
   fake.files["C:\\B"] = "\xffz";

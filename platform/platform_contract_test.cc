@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "platform/fake_platform.h"
 #include "platform/files.h"
+#include "platform/overlay_platform.h"
 #include "platform/real_platform.h"
 #include "platform/test_faults.h"
 
@@ -54,13 +56,46 @@ struct FakeSide {
   void makeLink(const std::string& name, const std::string& target) { fake->links[key(name)] = "C:\\" + target; }
 };
 
+// The overlay of a report-only run over the real platform: the same answers,
+// while the folder beneath keeps exactly what the test put there.
+struct OverlaySide {
+  RealSide real;
+  std::unique_ptr<OverlayPlatform> overlay = std::make_unique<OverlayPlatform>(*real.platform);
+  Platform* platform = overlay.get();
+  std::map<std::string, std::string> putBeneath;
+
+  ~OverlaySide() {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::directory_iterator(real.root)) {
+      if (entry.is_regular_file() && !entry.is_symlink())
+        found[entry.path().filename().string()] = real.get(entry.path().filename().string());
+    }
+    EXPECT_EQ(found, putBeneath) << "the overlay changed the folder beneath";
+  }
+  void put(const std::string& name, const std::string& bytes) {
+    real.put(name, bytes);
+    putBeneath[name] = bytes;
+  }
+  bool has(const std::string& name) { return overlay->exists(name); }
+  std::string get(const std::string& name) {
+    if (!overlay->exists(name)) return "";
+    const int handle = overlay->open(name, OpenMode::read);
+    std::string bytes(overlay->size(handle), '\0');
+    overlay->read(handle, 0, bytes.data(), bytes.size());
+    overlay->close(handle);
+    return bytes;
+  }
+  void makeSpecial(const std::string& name) { real.makeSpecial(name); }
+  void makeLink(const std::string& name, const std::string& target) { real.makeLink(name, target); }
+};
+
 template <class Side>
 struct PlatformContract : ::testing::Test {
   Side side;
   Platform& p() { return *side.platform; }
 };
 
-using Sides = ::testing::Types<RealSide, FakeSide>;
+using Sides = ::testing::Types<RealSide, FakeSide, OverlaySide>;
 TYPED_TEST_SUITE(PlatformContract, Sides);
 
 TYPED_TEST(PlatformContract, OpenModesOnMissingAndExistingFiles) {

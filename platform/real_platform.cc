@@ -143,6 +143,7 @@ class RealPlatform final : public Platform {
     if (it == files_.end()) raise(kBadFileNumber, "close");
     BufferedFile file = std::move(it->second);
     files_.erase(it);
+    lastHandle_ = 0;
     bool shared = file.shared;
     try {
       flushWaiting(file);
@@ -436,9 +437,15 @@ class RealPlatform final : public Platform {
 
  private:
   BufferedFile& lookUp(int handle) {
-    auto it = files_.find(handle);
-    if (it == files_.end()) raise(kBadFileNumber, "handle " + std::to_string(handle));
-    BufferedFile& file = it->second;
+    // A pass calls on one file many times in a row: the last one found is
+    // kept (entries of the map stay where they are until they are erased).
+    if (handle != lastHandle_ || handle == 0) {
+      auto it = files_.find(handle);
+      if (it == files_.end()) raise(kBadFileNumber, "handle " + std::to_string(handle));
+      lastHandle_ = handle;
+      lastFile_ = &it->second;
+    }
+    BufferedFile& file = *lastFile_;
     if (file.shared) syncWithOthers(handle, file);
     return file;
   }
@@ -449,7 +456,7 @@ class RealPlatform final : public Platform {
     for (auto& [other, openFile] : files_) {
       if (other != handle && openFile.device == file.device && openFile.inode == file.inode) yieldTo(file, openFile);
     }
-    file.ahead.clear();
+    forgetReadAhead(file);
   }
 
   void unshare(const BufferedFile& closed) {
@@ -466,6 +473,8 @@ class RealPlatform final : public Platform {
 
   PathMap map_;
   std::map<int, BufferedFile> files_;
+  int lastHandle_ = 0;  // 0: none kept
+  BufferedFile* lastFile_ = nullptr;
   int nextHandle_ = 1;
   std::map<int, int> locks_;  // lock id -> the descriptor holding the locks
   int nextLock_ = 1;

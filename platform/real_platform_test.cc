@@ -188,6 +188,40 @@ TEST_F(RealPlatformTest, ReadAheadSeesWaitingWrites) {
   platform->close(h);
 }
 
+// A pass of record reads that skips forward and steps back, near and far,
+// with writes landing inside, before and behind the window read ahead.
+TEST_F(RealPlatformTest, ReadsThatSkipAndStepBackSeeEveryWrite) {
+  std::string model(1'000'000, '\0');
+  for (size_t i = 0; i < model.size(); ++i) model[i] = static_cast<char>('A' + (i * 7 + i / 128) % 26);
+  put("PASS.DAT", model);
+  int h = platform->open("PASS.DAT", OpenMode::readWrite);
+  std::mt19937 random(1989);
+  uint64_t offset = 0;
+  for (int step = 0; step < 4000; ++step) {
+    const int kind = static_cast<int>(random() % 10);
+    if (kind < 6) {
+      offset += random() % 40'000;  // forward, mostly within the window
+    } else if (kind < 8) {
+      offset -= std::min<uint64_t>(offset, random() % 200'000);  // a step back
+    } else if (kind == 8) {
+      offset = random() % (model.size() + 5'000);  // anywhere, past the end too
+    } else {
+      const uint64_t at = (offset + random() % 300'000) % (model.size() + 300);
+      const std::string bytes(1 + random() % 200, static_cast<char>('a' + step % 26));
+      platform->write(h, at, bytes.data(), bytes.size());
+      if (model.size() < at + bytes.size()) model.resize(at + bytes.size(), '\0');
+      model.replace(at, bytes.size(), bytes);
+      continue;
+    }
+    char buffer[128];
+    const size_t got = platform->read(h, offset, buffer, sizeof buffer);
+    const std::string expected = offset < model.size() ? model.substr(offset, sizeof buffer) : "";
+    ASSERT_EQ(std::string(buffer, got), expected) << "step " << step << " offset " << offset;
+  }
+  platform->close(h);
+  EXPECT_EQ(get("PASS.DAT"), model);
+}
+
 TEST_F(RealPlatformTest, WaitingWritesReachTheFileAtClose) {
   int h = platform->open("W", OpenMode::create);
   for (int i = 0; i < 1000; ++i) platform->write(h, static_cast<uint64_t>(i) * 4, "rec.", 4);

@@ -1,5 +1,8 @@
 #include "purge/command.h"
 
+#include <cmath>
+
+#include "common/diagnostics.h"
 #include "common/numbers.h"
 #include "common/text.h"
 #include "platform/files.h"
@@ -30,7 +33,130 @@ const std::vector<std::string> kCredits = {
     "          ------------------------------------------------------------",
 };
 
+// The option words of group 1 as each purge reads them (DELD, EXPM and EXPR
+// are shown with their values).
+const std::vector<std::string_view> kCommonWords = {"LOG", "REMOTE", "K", "NO", "PIP"};
+const std::vector<std::string_view> kMessageWords = {"LOG",  "REMOTE", "K",    "NO",   "PIP",  "ABORT", "SCAN",
+                                                     "DELE", "DELM",   "EXPN", "EXPM", "EXPR", "RCVR",  "IN"};
+// Words that belong to group 1 only, longest first where one begins another.
+const std::vector<std::string_view> kGroupOneWords = {"MSG:", "USR:", "REMOTE", "ABORT", "DELD", "DELE",
+                                                      "DELM", "EXPN", "EXPM",   "EXPR",  "RCVR", "SCAN",
+                                                      "LOG",  "PIP",  "NO",     "IN",    "K"};
+
+enum class Purge { none, messages, users, both };
+
+Purge purgeOf(const Command& command) {
+  const bool messages = hasKeyword(command.group1, "MSG:"), users = hasKeyword(command.group1, "USR:");
+  if (messages && users) return Purge::both;
+  if (messages) return Purge::messages;
+  return users ? Purge::users : Purge::none;
+}
+
+// A number as the purges read it, or what stops them: the reading never fails here.
+std::string numberText(std::string_view text) {
+  const double value = std::nearbyint(common::readNumber(text));
+  if (value > INT16_MAX || value < INT16_MIN) return "(over the 16-bit limit: error 6)";
+  return std::to_string(static_cast<int>(value));
+}
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
+
 }  // namespace
+
+std::string understoodText(const Command& command) {
+  const Purge purge = purgeOf(command);
+  std::string text = "understood: file " + quoted(command.fileSpec) + "; ";
+  switch (purge) {
+    case Purge::none:
+      text += "no command word (MSG: or USR:)";
+      break;
+    case Purge::both:
+      text += "both MSG: and USR: (not run)";
+      break;
+    case Purge::messages:
+    case Purge::users:
+      text += purge == Purge::messages ? "MSG:" : "USR:";
+      break;
+  }
+  const size_t width = purge == Purge::users ? kUserDaysWidth : kMessageDaysWidth;
+  text += hasKeyword(command.group1, "DELD") ? "; days " + numberText(keywordText(command.group1, "DELD", width))
+                                             : "; no days";
+  std::string words;
+  for (std::string_view word : purge == Purge::messages ? kMessageWords : kCommonWords) {
+    if (!hasKeyword(command.group1, word)) continue;
+    words += " " + std::string(word);
+    if (word == "EXPM") words += " " + numberText(keywordText(command.group1, word, 4));
+    if (word == "EXPR") words += " " + numberText(keywordText(command.group1, word, 5));
+  }
+  text += "; group 1:" + (words.empty() ? std::string(" -") : words);
+  if (purge == Purge::messages) {
+    std::string second;
+    for (std::string_view word : {"CHR$(", "EF$", "EF#", "EL$", "EL#"}) {
+      if (!hasKeyword(command.group2, word)) continue;
+      second += " " + std::string(word);
+      if (word == "CHR$(") second += " " + numberText(keywordText(command.group2, word, 3));
+    }
+    text += "; group 2:" + (second.empty() ? std::string(" -") : second);
+    std::string third;
+    for (std::string_view word : {"NF", "NT", "O"}) {
+      if (hasKeyword(command.group3, word)) third += " " + std::string(word);
+    }
+    const bool namesUsers =
+        hasKeyword(command.group3, ")") &&
+        (hasKeyword(command.group3, "NF(") || hasKeyword(command.group3, "NT(") || hasKeyword(command.group3, "O("));
+    std::optional<std::string> users = textInParentheses(command.group3);
+    if (namesUsers) third += users ? " users file " + quoted(*users) : " no users file name";
+    text += "; group 3:" + (third.empty() ? std::string(" -") : third);
+  } else if (purge == Purge::users) {
+    text += "; minimum logon security " + numberText(command.group2);
+    text += "; exempt security " + numberText(command.group3);
+    std::optional<std::string> messages = textInParentheses(command.group3);
+    if (messages) text += "; message file " + quoted(*messages);
+  }
+  text += "; groups as split " + quoted(command.group1) + " " + quoted(command.group2) + " " + quoted(command.group3);
+  return text;
+}
+
+std::vector<std::string> commandWarnings(const Command& command) {
+  std::vector<std::string> warnings;
+  const std::string* later[] = {&command.group2, &command.group3};
+  for (int i = 0; i < 2; ++i) {
+    const std::string group = common::stripBlanks(*later[i]);
+    for (std::string_view word : kGroupOneWords) {
+      if (group.compare(0, word.size(), word) != 0) continue;
+      warnings.push_back("group " + std::to_string(i + 2) + " " + quoted(group) + " begins with " + std::string(word) +
+                         ", an option of group 1, which is not read from group " + std::to_string(i + 2));
+      break;
+    }
+  }
+  const Purge purge = purgeOf(command);
+  const std::string& group1 = command.group1;
+  std::vector<std::string_view> words = purge == Purge::messages ? kMessageWords : kCommonWords;
+  words.push_back("DELD");
+  for (std::string_view word : words) {
+    const size_t at = group1.find(word);
+    if (at == std::string::npos) continue;
+    size_t begin = at, end = at + word.size();
+    while (begin > 0 && isLetter(group1[begin - 1])) --begin;
+    while (end < group1.size() && isLetter(group1[end])) ++end;
+    if (begin == at && end == at + word.size()) continue;
+    warnings.push_back(std::string(word) + " is read from the word " + group1.substr(begin, end - begin) +
+                       " in group 1 " + quoted(group1));
+  }
+  return warnings;
+}
+
+void reportUnderstood(RunState& state) {
+  const std::vector<std::string> warnings = commandWarnings(state.command);
+  // Where the 80x25 screen is drawn, standard error most likely shares its
+  // terminal: a line there would break the screen, so only warnings earn it.
+  const bool screenDrawn = state.reportLog == nullptr && state.platform->outputIsTerminal();
+  if (screenDrawn && warnings.empty()) return;
+  state.platform->writeDiagnostic(std::string(kProgramName) + ": " + understoodText(state.command));
+  for (const std::string& warning : warnings) common::reportWarning(*state.platform, kProgramName, "", warning);
+}
 
 std::string makeCommandTail(const std::vector<std::string>& arguments) {
   std::string tail;
@@ -148,6 +274,7 @@ void runCommand(RunState& state, size_t index, size_t count) {
                            " is over 255 characters long and was not run");
   } else {
     guarded(DriverTrap{state}, DriverTrap::run, [&] { splitCommand(state, entry.text); });
+    reportUnderstood(state);
     const std::string group1 = state.command.group1;
     if (hasKeyword(group1, "LOG")) openLog(state);
     bool users = hasKeyword(group1, "USR:"), messages = hasKeyword(group1, "MSG:");

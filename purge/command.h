@@ -22,6 +22,22 @@ Command splitCommandText(std::string_view text);
 // splitCommandText into state.command, then the output mode from group1.
 void splitCommand(RunState& state, std::string_view text);
 
+// What a Command was understood as, for one line on standard error before
+// it runs: the file, the command word, the days, the keywords found in each
+// group (by the substring rule the purges read them with) and the groups as
+// split. Without the program name.
+std::string understoodText(const Command& command);
+// Options that are likely not what was meant, one text each: a group 2 or 3
+// that begins (blanks trimmed) with an option of group 1, which is not read
+// there; an option of group 1 read from inside a longer word (K from KEEP, NO
+// from NOTE, IN from LOGIN).
+std::vector<std::string> commandWarnings(const Command& command);
+// The understood line on standard error before every Command, real or
+// report-only (in a real run drawing the screen on a terminal, only before
+// warnings), and a warning line after it for each option likely not meant;
+// stdout never changes.
+void reportUnderstood(RunState& state);
+
 // The banner, the credits block and an empty line.
 void showStartScreen(RunState& state);
 // The 22 lines of the usage text.

@@ -12,6 +12,7 @@
 #include "purge/command.h"
 #include "purge/core/rebuild.h"
 #include "purge/messages/test_message_file.h"
+#include "purge/test_diagnostics.h"
 #include "purge/users/test_users_file.h"
 
 namespace purge {
@@ -235,14 +236,14 @@ TEST_F(FileSafetyTest, FileWithOtherHardLinksIsRebuiltWithOneWarning) {
   fake.linkCounts[key("MSGS")] = 3;
   std::vector<std::string> lines = run("MSGS /MSG: REMOTE");
   EXPECT_TRUE(shows(lines, "MSGS:"));
-  EXPECT_EQ(fake.diagnostics,
+  EXPECT_EQ(failuresAndWarnings(fake.diagnostics),
             (std::vector<std::string>{"bx-sweep: warning: C:\\MSGS: has 3 hard links; the others keep the data as it "
                                       "was before this purge"}));
   // Packing in place changes the file under every name: nothing to warn of.
   SetUp();
   fake.linkCounts[key("MSGS")] = 3;
   run("MSGS /MSG:PIP REMOTE");
-  EXPECT_TRUE(fake.diagnostics.empty());
+  EXPECT_TRUE(failuresAndWarnings(fake.diagnostics).empty());
 }
 
 }  // namespace

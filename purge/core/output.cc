@@ -62,6 +62,7 @@ void statusLine(RunState& state, std::string_view text) {
 }
 
 void logLine(RunState& state, std::string_view text) {
+  if (state.reportLog != nullptr && !state.reportLog->empty()) state.reportLog->back().append(text).push_back('\n');
   if (!state.output.logOpen) return;
   // Each line goes to the file at once: a run that is killed keeps its log
   // up to the kill.

@@ -118,6 +118,9 @@ struct RunState {
   PurgeSettings settings;
   // Run-wide: the exclusion lists only grow from Command to Command.
   ExclusionLists exclusions;
+  // A report-only run keeps here every line the run would log, log open or
+  // not: one text per Command, each line ended by LF. Unset in real runs.
+  std::vector<std::string>* reportLog = nullptr;
 };
 
 }  // namespace purge

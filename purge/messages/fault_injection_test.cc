@@ -20,6 +20,7 @@
 #include "purge/bx_sweep.h"
 #include "purge/messages/message_file.h"
 #include "purge/messages/test_message_file.h"
+#include "purge/test_diagnostics.h"
 
 namespace purge {
 namespace {
@@ -64,6 +65,7 @@ Sweep sweep(const std::string& original, const std::string& group1, bool staleBa
   if (staleBackup) run.fake.files[key("MSGS.OLD")] = "A BACKUP FROM AN EARLIER RUN";
   arm(run.fake);
   runBxSweep(run.fake, {"MSGS /MSG:DELD30 REMOTE " + group1});
+  run.fake.diagnostics = failuresAndWarnings(run.fake.diagnostics);
   run.completed = run.fake.output.find("\r\nNODE Records:") != std::string::npos;
   return run;
 }

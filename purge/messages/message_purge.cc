@@ -49,6 +49,13 @@ Header decodeHeader(std::string_view record) {
 
 std::string shownNumber(std::string_view header) { return "Msg #" + std::string(fieldText(header, kShownNumberField)); }
 
+// "Msg #", the header's shown number and the rest, in the pass's line buffer.
+std::string_view messageLine(MessagePurge& purge, std::string_view header, std::string_view rest,
+                             std::string_view more = {}) {
+  purge.lineText.assign("Msg #").append(fieldText(header, kShownNumberField)).append(rest).append(more);
+  return purge.lineText;
+}
+
 // Every read and write of the pass runs here: a failure is reported and ends
 // the pass, because going on would copy a stale buffer or, when packing in
 // place, blank records that still hold the only copy of moved messages.
@@ -59,8 +66,61 @@ bool passStep(RunState& state, MessagePurge& purge, Fn&& fn) {
   return false;
 }
 
+// Fills the input block from record `number` on, up to the end of the area;
+// a record cut short by the end of the file is NUL-filled, as is a record
+// wholly past it.
+void loadInputBlock(RunState& state, MessagePurge& purge, int64_t number) {
+  dos::RecordFile& file = state.files.messages.file;
+  const int64_t wanted = std::clamp<int64_t>(purge.areaEnd - number, 1, kInputBlockRecords);
+  const size_t bytes = static_cast<size_t>(wanted) * kMessageRecordBytes;
+  purge.blockRecords = 0;
+  purge.inputBlock.resize(static_cast<size_t>(kInputBlockRecords) * kMessageRecordBytes);
+  const uint64_t offset = static_cast<uint64_t>(number - 1) * kMessageRecordBytes;
+  const size_t got = dos::onFile(
+      file.dosSpec, [&] { return state.platform->read(file.handle, offset, purge.inputBlock.data(), bytes); });
+  const size_t held =
+      std::max(kMessageRecordBytes, (got + kMessageRecordBytes - 1) / kMessageRecordBytes * kMessageRecordBytes);
+  std::fill(purge.inputBlock.begin() + static_cast<std::ptrdiff_t>(got),
+            purge.inputBlock.begin() + static_cast<std::ptrdiff_t>(held), '\0');
+  purge.blockFirst = number;
+  purge.blockRecords = static_cast<int64_t>(held / kMessageRecordBytes);
+}
+
+// Record `number` of the message file, valid until the next read. Packing in
+// place writes the same file, so it reads each record from the file itself
+// (into `spare`).
+bool inputRecord(RunState& state, MessagePurge& purge, int64_t number, std::string& spare, std::string_view& record) {
+  return passStep(state, purge, [&] {
+    if (state.settings.packInPlace) {
+      dos::readRecord(state.files.messages.file, number, spare);
+      record = spare;
+      return;
+    }
+    if (number < purge.blockFirst || number >= purge.blockFirst + purge.blockRecords)
+      loadInputBlock(state, purge, number);
+    record = std::string_view(purge.inputBlock)
+                 .substr(static_cast<size_t>(number - purge.blockFirst) * kMessageRecordBytes, kMessageRecordBytes);
+  });
+}
+
+// Reads record `number` of the message file into `record`.
 bool readInput(RunState& state, MessagePurge& purge, int64_t number, std::string& record) {
-  return passStep(state, purge, [&] { record = dos::readRecord(state.files.messages.file, number); });
+  std::string_view bytes;
+  if (!inputRecord(state, purge, number, record, bytes)) return false;
+  if (bytes.data() != record.data()) {
+    record.resize(kMessageRecordBytes);
+    std::memcpy(record.data(), bytes.data(), kMessageRecordBytes);
+  }
+  return true;
+}
+
+// Stores `count` records from `bytes` as records `first` on, in one write;
+// unlike writeRecord, with nothing made for the call.
+void writeRecords(dos::RecordFile& file, int64_t first, const char* bytes, int64_t count) {
+  dos::onFile(file.dosSpec, [&] {
+    file.platform->write(file.handle, static_cast<uint64_t>(first - 1) * kMessageRecordBytes, bytes,
+                         static_cast<size_t>(count) * kMessageRecordBytes);
+  });
 }
 
 std::string_view slotBytes(const MessagePurge& purge, int slot) {
@@ -342,8 +402,10 @@ void writeBuffer(RunState& state, MessagePurge& purge) {
     if (!moveBatch(state, purge)) return;
   } else {
     dos::RecordFile& out = *purge.outFile;
+    // Record by record: the file layer gathers them into one write.
     for (int slot = 1; slot < purge.bufferNext; ++slot) {
-      if (!passStep(state, purge, [&] { dos::writeRecord(out, purge.outRecord, slotBytes(purge, slot)); })) return;
+      if (!passStep(state, purge, [&] { writeRecords(out, purge.outRecord, slotBytes(purge, slot).data(), 1); }))
+        return;
       ++purge.outRecord;
     }
     // Written through before the pass reads on: a failed write surfaces here,
@@ -373,20 +435,20 @@ void putInBuffer(MessagePurge& purge, std::string_view record, int64_t source, i
 // message that fits the free slots goes in whole; a longer one than the
 // buffer holds streams through it in pieces of 127 records, in order.
 void keepMessage(RunState& state, MessagePurge& purge, const std::string& header, const Header& fields) {
-  consoleLine(state, shownNumber(header) + (state.settings.packInPlace ? " Retained..." : " Copied..."));
+  consoleLine(state, messageLine(purge, header, state.settings.packInPlace ? " Retained..." : " Copied..."));
   const int64_t count = fields.recordCount;
   const bool fitsFreeSlots = kCopyBufferSlots + 1 - purge.bufferNext >= count;
   if (!fitsFreeSlots && (count <= kCopyBufferSlots || purge.bufferNext > 1)) writeBuffer(state, purge);
   if (purge.passFailed) return;
   const bool streamed = count > kCopyBufferSlots;
   if (state.settings.packInPlace && streamed && !prepareStream(state, purge, header, count)) return;
-  std::string record = header;
+  std::string_view record = header;
   for (int64_t k = 0; k < count && !purge.passFailed; ++k) {
     if (purge.bufferNext > kCopyBufferSlots) {
       writeBuffer(state, purge);
       if (purge.passFailed) break;
     }
-    if (k > 0 && !readInput(state, purge, purge.inRecord + k, record)) break;
+    if (k > 0 && !inputRecord(state, purge, purge.inRecord + k, purge.textRecord, record)) break;
     putInBuffer(purge, record, purge.inRecord + k, purge.inRecord, streamed);
   }
   if (purge.passFailed) return;
@@ -396,7 +458,7 @@ void keepMessage(RunState& state, MessagePurge& purge, const std::string& header
 }
 
 void dropMessage(RunState& state, MessagePurge& purge, const std::string& header, const Header& fields) {
-  const std::string line = shownNumber(header) + "          Purged..." + purge.purgeReason;
+  const std::string_view line = messageLine(purge, header, "          Purged...", purge.purgeReason);
   consoleLine(state, line);
   purge.purgeReason.clear();
   logLine(state, line);
@@ -414,7 +476,11 @@ bool keepDecision(RunState& state, MessagePurge& purge, const std::string& heade
   if (isExcludedByName(state, purge, header)) return true;
   if (state.settings.deleteDays > 0) {
     int32_t age = daysBetween(messageDate(header), purge.today);
-    purge.purgeReason = "   msg is over" + formatInteger(state.settings.deleteDays) + " days old";
+    if (purge.ageReasonDays != state.settings.deleteDays) {
+      purge.ageReason = "   msg is over" + formatInteger(state.settings.deleteDays) + " days old";
+      purge.ageReasonDays = state.settings.deleteDays;
+    }
+    purge.purgeReason = purge.ageReason;
     if (state.settings.deleteDays < age) return false;
   }
   if (state.command.group3.empty()) return true;
@@ -470,6 +536,7 @@ void purgePass(RunState& state, MessagePurge& purge) {
   });
   guarded(MessageTrap{state}, MessageTrap::run, [&] { purge.today = dateText(state.platform->now()); });
   purge.buffered.clear();
+  purge.blockRecords = 0;
   purge.areaEnd = areaEnd;
   purge.blankedUpTo = 0;
   purge.stageStart = areaEnd;
@@ -533,13 +600,16 @@ void purgePass(RunState& state, MessagePurge& purge) {
   consoleText(state, std::string(kWorking) + backStep(state, kWorking.size()));
 
   dos::RecordFile& out = *purge.outFile;
-  const std::string blanks(kMessageRecordBytes, ' ');
   const int64_t lastBlank = state.settings.packInPlace ? areaEnd - 1 : c.totalRecords;
   // Packing in place has blanked the records behind the last batch already.
   const int64_t firstBlank =
       state.settings.packInPlace ? std::max(purge.outRecord, purge.blankedUpTo) : purge.outRecord;
-  for (int64_t r = firstBlank; r <= lastBlank; ++r) {
-    if (!passStep(state, purge, [&] { dos::writeRecord(out, r, blanks); })) break;
+  // The input block is done with: it holds the blanks, written a block at a time.
+  purge.blockRecords = 0;
+  purge.inputBlock.assign(static_cast<size_t>(kInputBlockRecords) * kMessageRecordBytes, ' ');
+  for (int64_t r = firstBlank; r <= lastBlank; r += kInputBlockRecords) {
+    const int64_t records = std::min(kInputBlockRecords, lastBlank - r + 1);
+    if (!passStep(state, purge, [&] { writeRecords(out, r, purge.inputBlock.data(), records); })) break;
   }
   if (!purge.passFailed) {
     passStep(state, purge, [&] {

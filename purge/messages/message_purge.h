@@ -20,6 +20,7 @@
 namespace purge {
 
 inline constexpr int kCopyBufferSlots = 127;
+inline constexpr int64_t kInputBlockRecords = 2048;
 
 // One valid message found by a scan.
 struct ScanEntry {
@@ -55,8 +56,17 @@ struct MessagePurge {
   int64_t retainedCount = 0;
   int64_t purgedCount = 0;
   std::string purgeReason;
-  std::string today;        // the day of the pass, "mm-dd-yyyy"
-  bool passFailed = false;  // a read or write of the pass failed: it ended there
+  std::string ageReason;  // the reason of the age purge, made once for its days
+  int ageReasonDays = 0;
+  std::string lineText;  // the message's line being shown
+  // Copying, the message file is read in blocks of up to kInputBlockRecords
+  // records, and each record of the pass is taken from its block.
+  std::string inputBlock;
+  int64_t blockFirst = 0;    // the record number of the block's first record
+  int64_t blockRecords = 0;  // records the block holds; 0: none
+  std::string textRecord;    // the record of a kept message last read
+  std::string today;         // the day of the pass, "mm-dd-yyyy"
+  bool passFailed = false;   // a read or write of the pass failed: it ended there
 
   // Packing in place: where the buffered records came from, and the free
   // records past the area that hold a whole copy of messages whose new place

@@ -119,6 +119,27 @@ TEST_F(MessagePurgeTest, CopyAndPackInPlaceLeaveTheSameFile) {
   EXPECT_FALSE(hasFile("MSGS.OLD"));
 }
 
+// Copying reads the message file in blocks of kInputBlockRecords records:
+// messages across the blocks' edges come through whole, and the file is the
+// one that packing in place, reading record by record, leaves.
+TEST_F(MessagePurgeTest, MessagesAcrossInputBlocksComeThroughWhole) {
+  std::string kept;
+  for (int i = 0; i < 700; ++i) {
+    const size_t m = messages.addMessage(2 + i % 11);
+    if (i % 4 == 1)
+      messages.killMessage(m);
+    else
+      kept += messages.messageBytes(m);
+  }
+  ASSERT_GT(messages.nextFreeRecord(), 2 * kInputBlockRecords);
+  purge("");
+  const std::string copied = file();
+  EXPECT_EQ(area(kept.size() / 128), kept);
+  fake.files.clear();
+  purge("PIP");
+  EXPECT_EQ(file(), copied);
+}
+
 TEST_F(MessagePurgeTest, OnlyActiveMessagesPackedInPlaceRewriteNothing) {
   messages.addMessage(3);
   messages.addMessage(2);

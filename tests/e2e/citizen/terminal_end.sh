@@ -58,8 +58,9 @@ for case in "60x15 screen" "80x25 dumb" "80x25 -" "80x25 no-such-terminal" "80x2
   wait_screen EXITED
   grep -q $'\e' raw.txt && fail "$case: escape sequences in the output"
   # The pseudo-terminal turns each LF into CR LF; otherwise the bytes are the pipe's.
-  # script(1) frames the run with a line before and after it.
-  printf '%s\n' "$(tr -d '\r' < raw.txt | grep -v '^Script \(started\|done\) on ')" > plain.txt
+  # script(1) frames the run with a line before and after it; the line on
+  # stderr that says how the Command was understood shares the terminal.
+  printf '%s\n' "$(tr -d '\r' < raw.txt | grep -v '^Script \(started\|done\) on ' | grep -v '^bx-sweep: understood: ')" > plain.txt
   expect_same piped.txt plain.txt "$case: not the plain lines of a pipe"
 done
 

@@ -20,7 +20,9 @@ cp MSGS MSGS.original
 
 # bx-sweep: a purge that did all it was asked, and one the operator aborts.
 status 0 "purge done" sweep 'MSGS /MSG:DELD200 K LOG'
-[ ! -s err ] || fail "purge done: stderr not empty: $(cat err)"
+# Before each Command, one line says how it was understood; nothing else.
+[ "$(cat err)" = 'bx-sweep: understood: file "MSGS"; MSG:; days 200; group 1: LOG K; group 2: -; group 3: -; groups as split "MSG:DELD200 K LOG" "" ""' ] ||
+  fail "purge done: stderr is not the understood line alone: $(cat err)"
 cp MSGS.original MSGS
 status 0 "ABORT" sweep 'MSGS /MSG:ABORT'
 # The usage text alone: no command tail, a Command without its command word.
@@ -29,12 +31,12 @@ status 2 "no command word" sweep 'MSGS /DELD30'
 # A missing file: the screen says "not found", stderr the path and reason.
 status 1 "missing file" sweep 'NONE /MSG:DELD30'
 grep -aqF 'The file  NONE  not found' out || fail "missing file: screen text changed"
-[ "$(cat err)" = "bx-sweep: $WORK/NONE: No such file or directory (DOS error 53)" ] ||
+[ "$(grep -v '^bx-sweep: understood: ' err)" = "bx-sweep: $WORK/NONE: No such file or directory (DOS error 53)" ] ||
   fail "missing file: stderr is: $(cat err)"
 # A write that fails: the new file cannot grow past the limit.
 cp MSGS.original MSGS
 status 1 "failed write" bash -c "ulimit -f 4; exec faketime -f '$TODAY' '$BIN/bx-sweep' 'MSGS /MSG:DELD200'"
-[ "$(head -1 err)" = "bx-sweep: $WORK/MSGS.new: File too large (DOS error 61)" ] || fail "failed write: stderr is: $(cat err)"
+[ "$(grep -v '^bx-sweep: understood: ' err | head -1)" = "bx-sweep: $WORK/MSGS.new: File too large (DOS error 61)" ] || fail "failed write: stderr is: $(cat err)"
 has_err "bx-sweep: $WORK/MSGS: purge not applied; the file was left as it was" "failed write"
 cmp -s MSGS MSGS.original || fail "failed write: the message file changed"
 [ ! -e MSGS.new ] || fail "failed write: MSGS.new stayed"
