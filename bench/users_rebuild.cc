@@ -3,7 +3,8 @@
 // floor of the work, in the same run, and reports the purge's peak memory.
 //
 //   users-rebuild BX-SWEEP SAMPLE [ROUNDS]
-//       Runs in the current folder. Each round copies SAMPLE to USERS (not
+//       Runs in the current folder; the purges' standard error goes to
+//       purge.err. Each round copies SAMPLE to USERS (not
 //       timed), then times `cp SAMPLE CP.DAT`, the floor, and the purge
 //       twice: with screen output and with remote output (REMOTE), each going
 //       to a file. All are whole processes, start-up included; the best round
@@ -21,10 +22,14 @@
 // The screen output is measured against cp (aim: at most 3x). The remote
 // output writes several megabytes of text besides the file, so it is
 // measured against the floor with that many output bytes (aim: at most 1.5x).
+// The rebuild puts its new file and its folder on the disk before it takes
+// the file's place; cp and the floor do neither, so each is also shown with
+// the same two syncs of its copy after it, as a reference.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,7 +48,7 @@ constexpr long kMemoryAimKilobytes = 8192;  // peak memory under 8 MB
 constexpr size_t kBlock = 256 * 1024;
 
 // The floor program.
-int floor(const char* sample, const char* copy, unsigned long long outputBytes) {
+int runFloor(const char* sample, const char* copy, unsigned long long outputBytes) {
   const int in = open(sample, O_RDONLY);
   const int out = open(copy, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (in < 0 || out < 0) return 1;
@@ -77,6 +82,21 @@ std::string selfPath() {
 // out the copies made just before it.
 void settle() { sync(); }
 
+// Seconds to fsync `file` and then the current folder, as the purge does
+// with its new file: what durability alone costs on this disk.
+double syncSeconds(const char* file) {
+  const auto start = std::chrono::steady_clock::now();
+  for (const char* path : {file, "."}) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+      std::perror(path);
+      std::exit(1);
+    }
+    ::close(fd);
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // "users rebuild, PASS: met" or "... NOT met (3.40x, aim 3.00x)".
 void verdict(const char* pass, double ratio, double aim) {
   if (ratio <= aim)
@@ -85,11 +105,32 @@ void verdict(const char* pass, double ratio, double aim) {
     std::printf("verdict: users rebuild, %s: NOT met (%.2fx, aim %.2fx)\n", pass, ratio, aim);
 }
 
+// Standard error goes to purge.err while a purge runs (its lines there are
+// not what is measured); a failure to run it is said there too.
+struct PurgeErrors {
+  int saved = ::dup(STDERR_FILENO);
+  PurgeErrors() {
+    const int file = ::open("purge.err", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file >= 0) {
+      ::dup2(file, STDERR_FILENO);
+      ::close(file);
+    }
+  }
+  ~PurgeErrors() {
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+  }
+};
+
 bench::Run purge(const std::string& sweep, const std::string& sample, bool remote) {
   bench::freshCopy(sample, "USERS");
   settle();
   const std::string group = std::string("/USR:DELD365") + (remote ? " REMOTE" : "") + "/10/100";
-  bench::Run run = bench::timed(kName, {sweep, "USERS", group}, "purge.out");
+  bench::Run run;
+  {
+    PurgeErrors quiet;
+    run = bench::timed(kName, {sweep, "USERS", group}, "purge.out");
+  }
   if (!std::filesystem::exists("USERS.old")) {
     std::fprintf(stderr, "users-rebuild: the purge left no backup; it did not rebuild\n");
     std::exit(1);
@@ -104,16 +145,20 @@ int timing(const std::string& sweep, const std::string& sample, int rounds) {
   const auto remoteBytes = static_cast<unsigned long long>(fs::file_size("purge.out"));
   const std::string self = selfPath();
   double bestCp = 1e9, bestFloor = 1e9, bestScreen = 1e9, bestRemote = 1e9;
+  double bestCpSync = 1e9, bestFloorSync = 1e9;
   long peak = 0;
   for (int round = 0; round < rounds; ++round) {
     bench::freshCopy(sample, "USERS");
     settle();
-    bestCp = std::min(bestCp, bench::timed(kName, {"cp", sample, "CP.DAT"}, "/dev/null").seconds);
+    const double cp = bench::timed(kName, {"cp", sample, "CP.DAT"}, "/dev/null").seconds;
+    bestCp = std::min(bestCp, cp);
+    bestCpSync = std::min(bestCpSync, cp + syncSeconds("CP.DAT"));
     fs::remove("CP.DAT");
     settle();
-    bestFloor = std::min(
-        bestFloor,
-        bench::timed(kName, {self, "--floor", sample, "CP.DAT", std::to_string(remoteBytes)}, "floor.out").seconds);
+    const double floorSeconds =
+        bench::timed(kName, {self, "--floor", sample, "CP.DAT", std::to_string(remoteBytes)}, "floor.out").seconds;
+    bestFloor = std::min(bestFloor, floorSeconds);
+    bestFloorSync = std::min(bestFloorSync, floorSeconds + syncSeconds("CP.DAT"));
     for (bool remote : {false, true}) {
       const bench::Run run = purge(sweep, sample, remote);
       double& best = remote ? bestRemote : bestScreen;
@@ -127,12 +172,17 @@ int timing(const std::string& sweep, const std::string& sample, int rounds) {
   std::printf("cp:                 %8.2f ms\n", bestCp * 1e3);
   std::printf("floor:              %8.2f ms   (256 KB reads and writes, %llu output bytes)\n", bestFloor * 1e3,
               remoteBytes);
+  std::printf("cp + fsync:         %8.2f ms   (the copy and its folder put on the disk)\n", bestCpSync * 1e3);
+  std::printf("floor + fsync:      %8.2f ms\n", bestFloorSync * 1e3);
   std::printf("rebuild, screen:    %8.2f ms\n", bestScreen * 1e3);
   std::printf("rebuild, remote:    %8.2f ms\n", bestRemote * 1e3);
   std::printf("peak memory:        %8ld KB\n", peak);
   const double screenRatio = bestScreen / bestCp, remoteRatio = bestRemote / bestFloor;
   std::printf("users rebuild, screen: %.2fx cp (aim: at most %.2fx)\n", screenRatio, kScreenAim);
   std::printf("users rebuild, remote: %.2fx its floor (aim: at most %.2fx)\n", remoteRatio, kRemoteAim);
+  std::printf("users rebuild, screen: %.2fx cp + fsync (reference: the durability the rebuild keeps)\n",
+              bestScreen / bestCpSync);
+  std::printf("users rebuild, remote: %.2fx its floor + fsync (reference)\n", bestRemote / bestFloorSync);
   verdict("screen", screenRatio, kScreenAim);
   verdict("remote", remoteRatio, kRemoteAim);
   return 0;
@@ -170,7 +220,7 @@ int memory(const std::string& sweep, const std::vector<std::string>& samples) {
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--floor") == 0)
-    return floor(argv[2], argv[3], std::strtoull(argv[4], nullptr, 10));
+    return runFloor(argv[2], argv[3], std::strtoull(argv[4], nullptr, 10));
   if (argc >= 4 && std::strcmp(argv[1], "--memory") == 0)
     return memory(argv[2], std::vector<std::string>(argv + 3, argv + argc));
   if (argc < 3 || argv[1][0] == '-') {

@@ -21,10 +21,16 @@ TODAY=$(date +%m-%d-%Y)
 "$BUILD/bin/make-users" MID.DAT --slots 12000 --random 10600 --seed 1989 --today "$TODAY"
 "$BUILD/bin/make-users" SMALL.DAT --slots 2000 --random 1800 --seed 1989 --today "$TODAY"
 
+# A purge that fails says why in purge.err.
+failed() {
+  cat purge.err >&2 2>/dev/null
+  exit 1
+}
+
 echo "== full file"
-"$BUILD/bench/users-rebuild" "$BUILD/bin/bx-sweep" FULL.DAT 9
+"$BUILD/bench/users-rebuild" "$BUILD/bin/bx-sweep" FULL.DAT 9 || failed
 tail -n 2 purge.out | sed 's/^/   /'
 count_instructions "screen:" FULL.DAT USERS /USR:DELD365/10/100
 count_instructions "remote:" FULL.DAT USERS "/USR:DELD365 REMOTE/10/100"
 echo "== peak memory by size"
-"$BUILD/bench/users-rebuild" --memory "$BUILD/bin/bx-sweep" SMALL.DAT MID.DAT FULL.DAT
+"$BUILD/bench/users-rebuild" --memory "$BUILD/bin/bx-sweep" SMALL.DAT MID.DAT FULL.DAT || failed
