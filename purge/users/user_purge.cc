@@ -180,26 +180,29 @@ size_t searchingText(char* to, int slot) {
 }
 
 // The searching text of every slot, made once for remote output, where each
-// probe sends its text: 16 bytes a slot (at most 512 KB), the text's length
-// in the last.
+// probe sends its text: the slot's digits, 8 bytes a slot (at most 256 KB),
+// their count in the last.
 struct SearchingTexts {
-  std::vector<std::array<char, 16>> bySlot;
+  static constexpr std::string_view kSearching = "searching ";
+  static constexpr size_t kRoom = 10 + 8;  // what put writes
+  std::vector<uint64_t> bySlot;
 
   void make(int slots) {
     bySlot.resize(static_cast<size_t>(slots) + 1);
     for (int slot = 1; slot <= slots; ++slot) {
-      char text[kMaxSearchingText];
-      const size_t length = searchingText(text, slot);
-      auto& entry = bySlot[static_cast<size_t>(slot)];
-      std::memcpy(entry.data(), text, std::min(length, entry.size() - 1));
-      entry.back() = static_cast<char>(length);
+      char bytes[16] = {};
+      const auto count = static_cast<size_t>(putDigits(bytes, slot) - bytes);
+      std::fill(bytes + std::min<size_t>(count, 7), bytes + 8, '\0');
+      bytes[7] = static_cast<char>(count);
+      std::memcpy(&bySlot[static_cast<size_t>(slot)], bytes, sizeof(uint64_t));
     }
   }
-  // Writes the text at `to` (16 bytes of room) and returns its length.
+  // Writes the text at `to` (kRoom bytes of room) and returns its length.
   size_t put(char* to, int slot) const {
-    const auto& entry = bySlot[static_cast<size_t>(slot)];
-    std::memcpy(to, entry.data(), entry.size());
-    return static_cast<size_t>(entry.back());
+    const uint64_t entry = bySlot[static_cast<size_t>(slot)];
+    std::memcpy(to, kSearching.data(), kSearching.size());
+    std::memcpy(to + kSearching.size(), &entry, sizeof entry);
+    return kSearching.size() + static_cast<uint8_t>(to[kSearching.size() + 7]);
   }
 };
 
@@ -335,7 +338,7 @@ bool rehash(RunState& state, UserPurge& purge, int from, std::string_view record
   while (hash.home != 0 && searches < purge.slots) {
     ++searches;
     if (remoteInRow) {
-      char* to = textRoom(state, batch, 16);
+      char* to = textRoom(state, batch, SearchingTexts::kRoom);
       const size_t length = searching.put(to, slot);
       widest = std::max(widest, length);
       textWritten(batch, to + length);
