@@ -207,43 +207,30 @@ struct SearchingTexts {
 };
 
 // What the searching texts of one rehash leave in the row, each written over
-// the one before from the same column. A text's length follows from the
-// digits of its slot, so only the last slot of each digit count can still
-// show; the texts are written out once the search is over.
-struct SearchOverlay {
-  static constexpr int kMaxDigits = 10;
-  int lastSlot[kMaxDigits + 1] = {};   // by digit count; 0: none
-  int lastProbe[kMaxDigits + 1] = {};  // when it was searched (its probe number)
-  int maxDigits = kMaxDigits;          // digits of the largest slot
-
-  explicit SearchOverlay(int slots) : maxDigits(decimalDigits(static_cast<uint32_t>(slots))) {}
-
-  void add(int slot, int probe) {
-    const int count = decimalDigits(static_cast<uint32_t>(slot));
-    lastSlot[count] = slot;
-    lastProbe[count] = probe;
-  }
-  // Writes what the row shows into `cells` (room for kMaxSearchingText) and
-  // returns its width. The last text shows whole; past its end, the latest
-  // of the longer ones; and so on.
-  size_t write(char* cells) const {
-    int shown[kMaxDigits + 1];
-    int count = 0;
-    int after = 0;  // digits covered so far
-    for (;;) {
-      int next = 0;
-      for (int d = after + 1; d <= maxDigits; ++d)
-        if (lastSlot[d] != 0 && (next == 0 || lastProbe[d] > lastProbe[next])) next = d;
-      if (next == 0) break;
-      shown[count++] = lastSlot[next];
-      after = next;
+// the one before from the same column: the last text shows whole; past its
+// end, the latest of the longer ones; and so on. A text's length follows
+// from the digits of its slot, so walking the probe path back from its last
+// slot finds them: each slot with more digits than all after it shows.
+// Writes the row's cells into `cells` (room for kMaxSearchingText) and
+// returns their width.
+size_t searchOverlay(char* cells, int lastProbed, int probes, int step, int slots) {
+  const int maxDigits = decimalDigits(static_cast<uint32_t>(slots));
+  int shown[11];
+  int count = 0;
+  int covered = 0;  // digits of the texts found so far
+  for (int i = 0, slot = lastProbed; i < probes && covered < maxDigits; ++i) {
+    const int digits = decimalDigits(static_cast<uint32_t>(slot));
+    if (digits > covered) {
+      shown[count++] = slot;
+      covered = digits;
     }
-    // Oldest first, so each later text overwrites it.
-    size_t width = 0;
-    for (int i = count - 1; i >= 0; --i) width = std::max(width, searchingText(cells, shown[i]));
-    return width;
+    slot = slot - step < 1 ? slot - step + slots : slot - step;  // the probe before
   }
-};
+  // Oldest first, so each later text overwrites it.
+  size_t width = 0;
+  for (int i = count - 1; i >= 0; --i) width = std::max(width, searchingText(cells, shown[i]));
+  return width;
+}
 
 // Hands the gathered text to the console.
 void flushBatch(RunState& state, ConsoleBatch& batch) {
@@ -328,9 +315,9 @@ bool rehash(RunState& state, UserPurge& purge, int from, std::string_view record
 
   appendText(state, batch, lead);
   if (remote) batch.shown.append(lead);
-  SearchOverlay overlay(purge.slots);
   size_t widest = 0;
   int slot = hash.home;
+  int lastProbed = 0;
   int searches = 0;
   bool found = false;
   // N probes reach every slot the path can reach; a path that misses the
@@ -349,9 +336,8 @@ bool rehash(RunState& state, UserPurge& purge, int from, std::string_view record
       std::memset(to + length, back, length);
       textWritten(batch, to + 2 * length);
       batch.shown.append(to, 2 * length);
-    } else {
-      overlay.add(slot, searches);
     }
+    lastProbed = slot;
     if (!purge.isPlaced(slot)) {
       found = true;
       break;
@@ -364,7 +350,7 @@ bool rehash(RunState& state, UserPurge& purge, int from, std::string_view record
     batch.shown.append(widest, back);
   } else if (!remote) {
     char shown[kMaxSearchingText];
-    const size_t width = overlay.write(shown);
+    const size_t width = searches > 0 ? searchOverlay(shown, lastProbed, searches, hash.step, purge.slots) : 0;
     if (plainLead && lead.size() + width < static_cast<size_t>(columnsLeft)) {
       char* to = textRoom(state, batch, 2 * width);
       std::memcpy(to, shown, width);
