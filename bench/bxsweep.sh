@@ -19,6 +19,7 @@ TODAY=$(date +%m-%d-%Y)
 "$BUILD/bin/make-messages" MID.DAT --fill --total 12000 --max 2000 --seed 1989 --today "$TODAY"
 "$BUILD/bin/make-messages" SMALL.DAT --fill --total 2000 --max 500 --seed 1989 --today "$TODAY"
 
-"$BUILD/bench/message-purge" "$BUILD/bin/bx-sweep" 9 FULL.DAT MID.DAT SMALL.DAT
+# The purges' lines on stderr go to a file, shown when the benchmark fails.
+"$BUILD/bench/message-purge" "$BUILD/bin/bx-sweep" 9 FULL.DAT MID.DAT SMALL.DAT 2> purge.err || { cat purge.err >&2; exit 1; }
 tail -n 3 FULL.DAT.out | sed "s/^/   /"
 count_instructions "purge:" FULL.DAT MSGS /MSG:DELD365
