@@ -56,4 +56,19 @@ inline void freshCopy(const std::string& sample, const std::string& name) {
   fs::copy_file(sample, name);
 }
 
+// Seconds to fsync `file` and then the current folder, as a purge does with
+// its new file: what durability alone costs on this disk.
+inline double syncSeconds(const char* file) {
+  const auto start = std::chrono::steady_clock::now();
+  for (const char* path : {file, "."}) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+      std::perror(path);
+      std::exit(1);
+    }
+    ::close(fd);
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace bench

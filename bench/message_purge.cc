@@ -34,21 +34,6 @@ constexpr double kAimRatio = 1.5;      // the purge against cp
 constexpr long kAimPeakKb = 8 * 1024;  // under 8 MB at every size
 constexpr long kFlatKb = 1024;         // growth from the smallest to the largest file
 
-// Seconds to fsync `file` and then the current folder, as the purge does
-// with its new file.
-double syncSeconds(const char* file) {
-  const auto start = std::chrono::steady_clock::now();
-  for (const char* path : {file, "."}) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-      std::perror(path);
-      std::exit(1);
-    }
-    ::close(fd);
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 struct Sample {
   std::string file;
   unsigned long long records = 0;
@@ -65,7 +50,7 @@ Sample measure(const std::string& sweep, const std::string& file, int rounds) {
     bench::freshCopy(file, "MSGS");
     const double cp = bench::timed(kName, {"cp", file, "CP.DAT"}, "/dev/null").seconds;
     s.cp = std::min(s.cp, cp);
-    s.cpSync = std::min(s.cpSync, cp + syncSeconds("CP.DAT"));
+    s.cpSync = std::min(s.cpSync, cp + bench::syncSeconds("CP.DAT"));
     const bench::Run purge = bench::timed(kName, {sweep, "MSGS", "/MSG:DELD365"}, "purge.out");
     s.purge = std::min(s.purge, purge.seconds);
     s.peakKb = std::max(s.peakKb, purge.peakKilobytes);

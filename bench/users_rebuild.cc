@@ -82,21 +82,6 @@ std::string selfPath() {
 // out the copies made just before it.
 void settle() { sync(); }
 
-// Seconds to fsync `file` and then the current folder, as the purge does
-// with its new file: what durability alone costs on this disk.
-double syncSeconds(const char* file) {
-  const auto start = std::chrono::steady_clock::now();
-  for (const char* path : {file, "."}) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-      std::perror(path);
-      std::exit(1);
-    }
-    ::close(fd);
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // "users rebuild, PASS: met" or "... NOT met (3.40x, aim 3.00x)".
 void verdict(const char* pass, double ratio, double aim) {
   if (ratio <= aim)
@@ -152,13 +137,13 @@ int timing(const std::string& sweep, const std::string& sample, int rounds) {
     settle();
     const double cp = bench::timed(kName, {"cp", sample, "CP.DAT"}, "/dev/null").seconds;
     bestCp = std::min(bestCp, cp);
-    bestCpSync = std::min(bestCpSync, cp + syncSeconds("CP.DAT"));
+    bestCpSync = std::min(bestCpSync, cp + bench::syncSeconds("CP.DAT"));
     fs::remove("CP.DAT");
     settle();
     const double floorSeconds =
         bench::timed(kName, {self, "--floor", sample, "CP.DAT", std::to_string(remoteBytes)}, "floor.out").seconds;
     bestFloor = std::min(bestFloor, floorSeconds);
-    bestFloorSync = std::min(bestFloorSync, floorSeconds + syncSeconds("CP.DAT"));
+    bestFloorSync = std::min(bestFloorSync, floorSeconds + bench::syncSeconds("CP.DAT"));
     for (bool remote : {false, true}) {
       const bench::Run run = purge(sweep, sample, remote);
       double& best = remote ? bestRemote : bestScreen;

@@ -1,5 +1,7 @@
 #include "common/numbers.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -164,30 +166,44 @@ float readSingle(std::string_view text) {
   return value;
 }
 
-std::string formatInteger(int64_t value) {
-  // Digits from the right into a small buffer, then the sign position; a
-  // text this short lives inside the string itself, with no allocation.
+int decimalDigits(uint32_t value) {
+  // log 10 from log 2, then one step up when it reaches the next power of ten.
+  static constexpr uint32_t kPowers[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+  const int guess = (std::bit_width(value) * 1233) >> 12;
+  return std::max(1, guess + (value >= kPowers[guess] ? 1 : 0));
+}
+
+char* putDecimalDigits(char* to, uint64_t value) {
+  // Two digits a step from the right into a small buffer, then copied out.
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  char text[24];
-  char* const last = text + sizeof text;
+  char digits[20];
+  char* const last = digits + sizeof digits;
   char* first = last;
-  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  while (magnitude >= 100) {
+  while (value >= 100) {
     first -= 2;
-    std::memcpy(first, kPairs + 2 * (magnitude % 100), 2);
-    magnitude /= 100;
+    std::memcpy(first, kPairs + 2 * (value % 100), 2);
+    value /= 100;
   }
-  if (magnitude >= 10) {
+  if (value >= 10) {
     first -= 2;
-    std::memcpy(first, kPairs + 2 * magnitude, 2);
+    std::memcpy(first, kPairs + 2 * value, 2);
   } else {
-    *--first = static_cast<char>('0' + magnitude);
+    *--first = static_cast<char>('0' + value);
   }
-  *--first = value < 0 ? '-' : ' ';
-  return std::string(first, last);
+  const auto count = static_cast<size_t>(last - first);
+  std::memcpy(to, first, count);
+  return to + count;
+}
+
+std::string formatInteger(int64_t value) {
+  // A text this short lives inside the string itself, with no allocation.
+  char text[21];
+  text[0] = value < 0 ? '-' : ' ';
+  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  return std::string(text, putDecimalDigits(text + 1, magnitude));
 }
 
 std::string formatSingle(float value) {

@@ -24,6 +24,11 @@ float readSingle(std::string_view text);
 
 // Integer with its sign position: " 5", "-5", " 0".
 std::string formatInteger(int64_t value);
+// The decimal digits of `value` (at least one, no sign), written at `to`,
+// which has room for 20; returns the end. No allocation.
+char* putDecimalDigits(char* to, uint64_t value);
+// How many decimal digits `value` has (at least one).
+int decimalDigits(uint32_t value);
 
 // Single-precision value with at most 7 significant digits, no trailing
 // zeros, no point when whole, no 0 before the point below 1, exponent form

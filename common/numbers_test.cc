@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include "platform/dos_error.h"
 #include "platform/test_faults.h"
@@ -66,6 +68,21 @@ TEST(FormatInteger, HasItsSignPosition) {
   EXPECT_EQ(formatInteger(-5), "-5");
   EXPECT_EQ(formatInteger(-32768), "-32768");
   EXPECT_EQ(formatInteger(123456789012), " 123456789012");
+  EXPECT_EQ(formatInteger(INT64_MIN), "-9223372036854775808");
+}
+
+// Each count of digits, at its first and last value.
+TEST(DecimalDigits, AreWrittenAndCounted) {
+  char text[24];
+  for (uint64_t first = 1, digits = 1; digits <= 20; ++digits, first *= 10) {
+    for (uint64_t value : {digits == 1 ? 0 : first, digits == 20 ? UINT64_MAX : first * 10 - 1}) {
+      const std::string expected = std::to_string(value);
+      EXPECT_EQ(std::string(text, putDecimalDigits(text, value)), expected);
+      if (value <= UINT32_MAX) {
+        EXPECT_EQ(decimalDigits(static_cast<uint32_t>(value)), static_cast<int>(digits)) << value;
+      }
+    }
+  }
 }
 
 TEST(FormatSingle, WritesSevenSignificantDigits) {

@@ -130,38 +130,10 @@ void markDeleted(RunState& state, UserPurge& purge, int slot) {
   if (error != 0 && purge.packError == 0) purge.packError = error;
 }
 
-// Decimal digits of a number (at least one): log 10 from log 2, then one
-// step up when it reaches the next power of ten.
-int decimalDigits(uint32_t value) {
-  static constexpr uint32_t kPowers[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-  const int guess = (std::bit_width(value) * 1233) >> 12;
-  return std::max(1, guess + (value >= kPowers[guess] ? 1 : 0));
-}
+using common::decimalDigits;
 
 // Digits of a number from 0, written at `to`; returns the end.
-char* putDigits(char* to, int value) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  const auto v = static_cast<uint32_t>(value);
-  const int length = decimalDigits(v);
-  char* const end = to + length;
-  char* at = end;
-  uint32_t rest = v;
-  while (rest >= 100) {
-    at -= 2;
-    std::memcpy(at, kPairs + 2 * (rest % 100), 2);
-    rest /= 100;
-  }
-  if (rest >= 10) {
-    at -= 2;
-    std::memcpy(at, kPairs + 2 * rest, 2);
-  } else {
-    *--at = static_cast<char>('0' + rest);
-  }
-  return end;
-}
+char* putDigits(char* to, int value) { return common::putDecimalDigits(to, static_cast<uint32_t>(value)); }
 
 // A number as formatInteger shows a non-negative one: its sign position, a
 // blank, then its digits.

@@ -50,3 +50,31 @@ own_process() {
     if [ "$(readlink "/proc/$p/cwd" 2> /dev/null)" = "$(pwd -P)" ]; then echo "$p"; fi
   done | tail -1
 }
+
+# small_disk: mounts a file system of 8 MB of its own at MNT ($WORK/mnt),
+# removed with WORK when the script ends, and makes it drive C:. Ends the test
+# as skipped (it passes) where the machine cannot (not root, no mkfs.ext4, no
+# loop device).
+small_disk() {
+  skip_small_disk() { echo "skipped: $*"; exit 0; }
+  [ "$(id -u)" -eq 0 ] || skip_small_disk "needs root to mount"
+  command -v mkfs.ext4 > /dev/null || skip_small_disk "needs mkfs.ext4"
+  MNT=$WORK/mnt
+  mkdir -p "$MNT"
+  truncate -s 8M "$WORK/disk.img"
+  mkfs.ext4 -q -F -m 0 "$WORK/disk.img" || skip_small_disk "mkfs.ext4 failed"
+  trap 'umount "$MNT" 2> /dev/null || true; rm -rf "$WORK"' EXIT
+  mount -o loop "$WORK/disk.img" "$MNT" 2> /dev/null || skip_small_disk "no loop mount here"
+  export DOSDRIVES="C=$MNT"
+}
+
+# leave_little_room FILE: fills the current folder's file system (FILLER) so
+# that the room left is less than FILE's size, about half of it; ends the
+# test as skipped where it cannot.
+leave_little_room() {
+  local free size
+  free=$(($(stat -f -c '%a * %S' .)))
+  size=$(stat -c %s "$1")
+  dd if=/dev/zero of=FILLER bs=1024 count=$(((free - size / 2) / 1024)) status=none 2> /dev/null || true
+  [ "$(($(stat -f -c '%a * %S' .)))" -lt "$size" ] || { echo "skipped: could not leave too little room"; exit 0; }
+}

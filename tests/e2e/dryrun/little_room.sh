@@ -3,32 +3,13 @@
 # space, so it falls back to packing in place (or gives up with NO) as the
 # real run then does in the same folder, and leaves the folder as it was.
 . "$SRC/tests/e2e/lib.sh"
-skip() {
-  echo "skipped: $*"
-  exit 0
-}
-[ "$(id -u)" -eq 0 ] || skip "needs root to mount"
-command -v mkfs.ext4 > /dev/null || skip "needs mkfs.ext4"
-MNT=$WORK/mnt
-mkdir -p "$MNT"
-truncate -s 8M "$WORK/disk.img"
-mkfs.ext4 -q -F -m 0 "$WORK/disk.img" || skip "mkfs.ext4 failed"
-cleanup() {
-  umount "$MNT" 2> /dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-mount -o loop "$WORK/disk.img" "$MNT" 2> /dev/null || skip "no loop mount here"
-export DOSDRIVES="C=$MNT"
+small_disk
 . "$SRC/tests/e2e/dryrun/helpers.bash"
 DATA=$MNT
 
 cd "$MNT"
 "$BIN/make-messages" MSGS --total 32000 --max 2000 --random 600 > /dev/null
-free=$(($(stat -f -c '%a * %S' .)))
-size=$(stat -c %s MSGS)
-dd if=/dev/zero of=FILLER bs=1024 count=$(((free - size / 2) / 1024)) status=none 2> /dev/null || true
-[ "$(($(stat -f -c '%a * %S' .)))" -lt "$size" ] || skip "could not leave too little room"
+leave_little_room MSGS
 cd "$WORK"
 
 # dry_then_real LABEL TAIL: the report-only run, then the real run in the
