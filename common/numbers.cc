@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -164,38 +165,6 @@ float readSingle(std::string_view text) {
   float value = convert<float>(scan(text));
   if (!std::isfinite(value)) dos::raise(dos::kOverflow, "number out of single range");
   return value;
-}
-
-int decimalDigits(uint32_t value) {
-  // log 10 from log 2, then one step up when it reaches the next power of ten.
-  static constexpr uint32_t kPowers[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-  const int guess = (std::bit_width(value) * 1233) >> 12;
-  return std::max(1, guess + (value >= kPowers[guess] ? 1 : 0));
-}
-
-char* putDecimalDigits(char* to, uint64_t value) {
-  // Two digits a step from the right into a small buffer, then copied out.
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  char digits[20];
-  char* const last = digits + sizeof digits;
-  char* first = last;
-  while (value >= 100) {
-    first -= 2;
-    std::memcpy(first, kPairs + 2 * (value % 100), 2);
-    value /= 100;
-  }
-  if (value >= 10) {
-    first -= 2;
-    std::memcpy(first, kPairs + 2 * value, 2);
-  } else {
-    *--first = static_cast<char>('0' + value);
-  }
-  const auto count = static_cast<size_t>(last - first);
-  std::memcpy(to, first, count);
-  return to + count;
 }
 
 std::string formatInteger(int64_t value) {
