@@ -4,8 +4,17 @@
 . "$SRC/tests/e2e/lib.sh"
 . "$SRC/tests/e2e/listweft/helpers.bash"
 
-SOCK="listweft-$$"
-trap 'tmux -L "$SOCK" kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
+# Each terminal gets a server of its own: a server just told to stop may still
+# hold its socket, and a new one started on that name can die with it.
+SERVERS=0
+SOCK="listweft-$$-0"
+kill_servers() {
+  local n
+  for ((n = 1; n <= SERVERS; n++)); do
+    tmux -L "listweft-$$-$n" kill-server 2>/dev/null || true
+  done
+}
+trap 'kill_servers; rm -rf "$WORK"' EXIT
 
 # snapshot: every file and folder with its checksum, the test's own *.txt left out.
 snapshot() {
@@ -43,6 +52,8 @@ expect_same snap0.txt snap1.txt "files after answering a"
 # The same question on a terminal of 80 columns and 25 rows.
 start_screen() {
   rm -f exit.txt
+  SERVERS=$((SERVERS + 1))
+  SOCK="listweft-$$-$SERVERS"
   tmux -L "$SOCK" -f /dev/null new-session -d -x 80 -y 25 -s run \
     "cd '$WORK' && DOSDRIVES='C=$WORK' faketime '2026-12-12 10:00:00' '$BIN/listweft'; echo \$? > '$WORK/exit.txt'; sleep 60"
 }
