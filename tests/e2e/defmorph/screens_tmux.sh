@@ -61,7 +61,11 @@ wait_for "Valid versions: 14.1D, 15.1A/B/C, 16.1A, 17.1A/B/C/D 17.2A/B"
 [ "$(t display -p -t main '#{window_bell_flag}')" = 0 ] || fail "a bell before any refused answer"
 answer 17.2
 wait_row 5 "$(framed "   Version of INPUT FILE:")"
-sleep 0.2
+# The bell may reach tmux a moment after the redrawn row: poll for it.
+for _ in $(seq 50); do
+  [ "$(t display -p -t main '#{window_bell_flag}')" = 1 ] && break
+  sleep 0.1
+done
 [ "$(t display -p -t main '#{window_bell_flag}')" = 1 ] || fail "no bell for the refused 17.2"
 answer 17.2b
 wait_for "Enter the name of the output VORLAND version 17.3 FILE"
