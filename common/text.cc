@@ -48,12 +48,22 @@ constexpr std::array<Glyph, 256> kGlyphs = [] {
 
 }  // namespace
 
-std::string stripBlanks(std::string_view text) {
+std::string_view blanksStripped(std::string_view text) {
   size_t first = 0, last = text.size();
   while (first < last && text[first] == ' ') ++first;
+  // Fields are padded with blanks: eight at a time first.
+  constexpr uint64_t kBlanks = 0x2020202020202020u;
+  while (last >= first + 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + last - 8, sizeof word);
+    if (word != kBlanks) break;
+    last -= 8;
+  }
   while (last > first && text[last - 1] == ' ') --last;
-  return std::string(text.substr(first, last - first));
+  return text.substr(first, last - first);
 }
+
+std::string stripBlanks(std::string_view text) { return std::string(blanksStripped(text)); }
 
 std::string trimBlanks(std::string_view text) { return stripBlanks(text); }
 

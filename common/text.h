@@ -8,6 +8,8 @@ namespace common {
 
 // Blanks (code 32 only) removed at both ends.
 std::string stripBlanks(std::string_view text);
+// The same as a view into `text`, for a loop that must not allocate.
+std::string_view blanksStripped(std::string_view text);
 std::string trimBlanks(std::string_view text);  // the same rule, under its other name
 // Letters a to z turned into A to Z; every other byte stays.
 std::string upperCase(std::string_view text);

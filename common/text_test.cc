@@ -13,6 +13,17 @@ TEST(Text, StripBlanksRemovesOnlyCode32AtBothEnds) {
   EXPECT_EQ(trimBlanks(" x "), "x");
 }
 
+TEST(Text, BlanksStrippedSkipsLongPaddingWithoutLosingACharacter) {
+  // A 31-character name field: padding longer than a step, a last character
+  // just inside a step, and blanks only.
+  const std::string padded = " JOHN SMITH" + std::string(20, ' ');
+  EXPECT_EQ(blanksStripped(padded), "JOHN SMITH");
+  EXPECT_EQ(blanksStripped(std::string(23, ' ') + "X" + std::string(7, ' ')), "X");
+  EXPECT_EQ(blanksStripped(std::string(9, ' ') + "\t" + std::string(16, ' ')), "\t");
+  EXPECT_EQ(blanksStripped(std::string(31, ' ')), "");
+  EXPECT_EQ(blanksStripped(padded).data(), padded.data() + 1);  // a view into the text
+}
+
 TEST(Text, UpperCaseTouchesOnlyAToZ) {
   EXPECT_EQ(upperCase("msg:deld30 k"), "MSG:DELD30 K");
   EXPECT_EQ(upperCase("\x81\x87{}`~"), "\x81\x87{}`~");  // ü, ç and the neighbours of a-z stay

@@ -169,7 +169,7 @@ void lookupLocation(IndexFiles& index, std::string_view location) {
     index.slotOf.emplace(index.table[static_cast<size_t>(slot)], slot);
   }
   const auto known = index.slotOf.find(location);
-  if (known != index.slotOf.end() && known->second <= searched) {
+  if (known != index.slotOf.end()) {
     index.currentLocation = known->second;
     return;
   }

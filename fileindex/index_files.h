@@ -20,8 +20,7 @@
 namespace fileindex {
 
 // Slots 0 to 999: slot 0 holds the empty text and is never filled, slot i the
-// text of location number i, and while a search runs the slot just behind the
-// last location holds the text searched for.
+// text of location number i.
 using LocationTable = std::array<std::string, kMaxLocations + 1>;
 
 // Looked up by a text view, without making a string of it.

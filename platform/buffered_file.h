@@ -5,8 +5,9 @@
 // the reads move about inside it and moves along with them: a pass that
 // skips records forward, or steps a little back, costs about what a plain
 // copy costs. A file's first read, a read far from the last one (a lookup)
-// and a large one go to the host as they are. What waits is written at a non-adjacent write, a read
-// that touches it, flushWaiting() (size, flush, sync, close).
+// and a large one go to the host as they are. What waits is written at a
+// non-adjacent write, a read that touches it, flushWaiting() (size, flush,
+// sync, close).
 //
 // Once a long run of bytes is written, the host is told to start putting it
 // on the disk, so that a later sync of the file has less left to wait for.

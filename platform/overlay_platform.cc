@@ -44,9 +44,7 @@ std::string OverlayPlatform::key(std::string_view dosSpec) {
   // The host's name of the entry (its spelling beneath when it exists), the
   // last component in capitals: DOS names match without regard to case.
   std::string path = below_.hostName(dosSpec);
-  for (size_t i = lastSeparator(path); i < path.size(); ++i) {
-    if (path[i] >= 'a' && path[i] <= 'z') path[i] = static_cast<char>(path[i] - 'a' + 'A');
-  }
+  for (size_t i = lastSeparator(path); i < path.size(); ++i) path[i] = upperLetter(path[i]);
   return path;
 }
 

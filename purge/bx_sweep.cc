@@ -20,9 +20,9 @@ ReportedCommand reportedCommand(dos::OverlayPlatform& overlay, const CommandEntr
   reported.text = entry.text;
   if (entry.overlong) return reported;
   const Command command = splitCommandText(entry.text);
-  const bool messages = hasKeyword(command.group1, "MSG:"), users = hasKeyword(command.group1, "USR:");
-  if (messages == users) return reported;
-  reported.purge = messages ? "messages" : "users";
+  const Purge purge = purgeOf(command);
+  if (purge != Purge::messages && purge != Purge::users) return reported;
+  reported.purge = purge == Purge::messages ? "messages" : "users";
   reported.fileSpec = command.fileSpec;
   reported.bytesBefore = overlay.fileSize(command.fileSpec);
   return reported;

@@ -43,15 +43,6 @@ const std::vector<std::string_view> kGroupOneWords = {"MSG:", "USR:", "REMOTE", 
                                                       "DELM", "EXPN", "EXPM",   "EXPR",  "RCVR", "SCAN",
                                                       "LOG",  "PIP",  "NO",     "IN",    "K"};
 
-enum class Purge { none, messages, users, both };
-
-Purge purgeOf(const Command& command) {
-  const bool messages = hasKeyword(command.group1, "MSG:"), users = hasKeyword(command.group1, "USR:");
-  if (messages && users) return Purge::both;
-  if (messages) return Purge::messages;
-  return users ? Purge::users : Purge::none;
-}
-
 // A number as the purges read it, or what stops them: the reading never fails here.
 std::string numberText(std::string_view text) {
   const double value = std::nearbyint(common::readNumber(text));
@@ -64,6 +55,13 @@ std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\
 bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
 }  // namespace
+
+Purge purgeOf(const Command& command) {
+  const bool messages = hasKeyword(command.group1, "MSG:"), users = hasKeyword(command.group1, "USR:");
+  if (messages && users) return Purge::both;
+  if (messages) return Purge::messages;
+  return users ? Purge::users : Purge::none;
+}
 
 std::string understoodText(const Command& command) {
   const Purge purge = purgeOf(command);

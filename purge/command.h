@@ -22,6 +22,10 @@ Command splitCommandText(std::string_view text);
 // splitCommandText into state.command, then the output mode from group1.
 void splitCommand(RunState& state, std::string_view text);
 
+// Which purge a Command's command word asks for (both: neither runs).
+enum class Purge { none, messages, users, both };
+Purge purgeOf(const Command& command);
+
 // What a Command was understood as, for one line on standard error before
 // it runs: the file, the command word, the days, the keywords found in each
 // group (by the substring rule the purges read them with) and the groups as

@@ -4,17 +4,20 @@
 
 #include "common/numbers.h"
 #include "common/text.h"
+#include "purge/messages/message_purge.h"
+#include "purge/users/user_purge.h"
+#include "purge/users/users_file.h"
 
 namespace purge {
 
 namespace {
 
-// How the purges log a removal (message_purge.cc, user_purge.cc).
-constexpr std::string_view kMessageStart = "Msg #";
-constexpr size_t kMessageNumberWidth = 5;
-constexpr std::string_view kMessagePurged = "          Purged...";
-constexpr size_t kUserNameWidth = 31;
-constexpr std::string_view kUserPurged = "      Purged... ";
+// How the purges log a removal.
+constexpr std::string_view kMessageStart = kMessageLineStart;
+constexpr size_t kMessageNumberWidth = kShownNumberField.width;
+constexpr std::string_view kMessagePurged = kMessagePurgedText;
+constexpr size_t kUserNameWidth = kUserNameField.width;
+constexpr std::string_view kUserPurged = kUserPurgedText;
 
 template <class Each>
 void forEachLine(std::string_view text, Each each) {

@@ -25,6 +25,13 @@ inline constexpr std::array<int, 12> kDaysInMonth = {31, 28, 31, 30, 31, 30, 31,
 // month above 12 counts the whole year's month lengths, one below 1 none.
 // Computed in 32 bits, so it cannot overflow.
 int32_t daysBetween(std::string_view from, std::string_view to);
+// The count of days of a date text that daysBetween subtracts: years x 365
+// + day number, so daysBetween(from, to) == dayCount(to) - dayCount(from).
+int32_t dayCount(std::string_view date);
+// dayCount(storedDateText(storedDate)); a stored date of digits in their
+// places is counted without making the texts (the user purge asks for one
+// per user). Fails as the texts' reading does.
+int32_t storedDayCount(std::string_view storedDate);
 
 // A system date as a date text, "mm-dd-yyyy".
 std::string dateText(const dos::DateTime& date);

@@ -39,6 +39,16 @@ TEST(CalendarTest, StoredYearsBefore80AreThisCentury) {
   EXPECT_EQ(daysBetween(storedDateText("12-31-99"), "01-01-2000"), 1);
 }
 
+TEST(CalendarTest, StoredDayCountIsTheCountOfTheStoredDateText) {
+  // Digits in their places (the direct count), months out of range, and
+  // fields that are not all digits (read by the number rule).
+  for (std::string_view stored : {"11-01-26", "12-31-99", "01-01-00", "02-29-80", "00-15-50", "13-40-79", "99-99-99",
+                                  " 1-05-26", "1/ 5/26 ", "ab-cd-ef", "03-04-8"}) {
+    EXPECT_EQ(storedDayCount(stored), dayCount(storedDateText(stored))) << stored;
+  }
+  EXPECT_EQ(dayCount("12-12-2026") - storedDayCount("11-01-26"), daysBetween("11-01-2026", "12-12-2026"));
+}
+
 TEST(CalendarTest, DateTextOfTheSystemDate) {
   EXPECT_EQ(dateText(dos::DateTime{2026, 3, 4}), "03-04-2026");
   EXPECT_EQ(dateText(dos::DateTime{1989, 12, 31}), "12-31-1989");

@@ -47,12 +47,14 @@ Header decodeHeader(std::string_view record) {
   return header;
 }
 
-std::string shownNumber(std::string_view header) { return "Msg #" + std::string(fieldText(header, kShownNumberField)); }
+std::string shownNumber(std::string_view header) {
+  return std::string(kMessageLineStart).append(fieldText(header, kShownNumberField));
+}
 
 // "Msg #", the header's shown number and the rest, in the pass's line buffer.
 std::string_view messageLine(MessagePurge& purge, std::string_view header, std::string_view rest,
                              std::string_view more = {}) {
-  purge.lineText.assign("Msg #").append(fieldText(header, kShownNumberField)).append(rest).append(more);
+  purge.lineText.assign(kMessageLineStart).append(fieldText(header, kShownNumberField)).append(rest).append(more);
   return purge.lineText;
 }
 
@@ -458,7 +460,7 @@ void keepMessage(RunState& state, MessagePurge& purge, const std::string& header
 }
 
 void dropMessage(RunState& state, MessagePurge& purge, const std::string& header, const Header& fields) {
-  const std::string_view line = messageLine(purge, header, "          Purged...", purge.purgeReason);
+  const std::string_view line = messageLine(purge, header, kMessagePurgedText, purge.purgeReason);
   consoleLine(state, line);
   purge.purgeReason.clear();
   logLine(state, line);

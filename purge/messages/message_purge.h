@@ -20,6 +20,11 @@
 namespace purge {
 
 inline constexpr int kCopyBufferSlots = 127;
+// A message's line on the screen and in the log: this start, the header's
+// shown number (kShownNumberField), then what befell it; a removed message's
+// line goes on with kMessagePurgedText and the reason.
+inline constexpr std::string_view kMessageLineStart = "Msg #";
+inline constexpr std::string_view kMessagePurgedText = "          Purged...";
 inline constexpr int64_t kInputBlockRecords = 2048;
 
 // One valid message found by a scan.

@@ -12,6 +12,7 @@
 #include "common/byte_runs.h"
 #include "common/console.h"
 #include "common/numbers.h"
+#include "common/text.h"
 #include "platform/files.h"
 #include "purge/core/calendar.h"
 #include "purge/core/options.h"
@@ -28,7 +29,6 @@ using common::formatInteger;
 
 constexpr std::string_view kCopiedText = " Copied...    ";
 constexpr std::string_view kRetainedText = " Retained...    ";
-constexpr std::string_view kPurgedText = "      Purged... ";
 constexpr std::string_view kExemptClass = " /Exempt     ";
 constexpr std::string_view kLockedOutClass = " /Locked-out ";
 constexpr uint8_t kRemoteBackStep = 8;
@@ -272,7 +272,7 @@ bool leadIsPlain(const RunState& state, std::string_view lead) {
 // stay inside it: nobody sees them between two lines.
 bool rehash(RunState& state, UserPurge& purge, int from, std::string_view record, const SearchingTexts& searching,
             std::string_view lead, char* placementAt, size_t& placementLength) {
-  const std::string_view name = strippedName(record.substr(kUserNameField.offset, kUserNameField.width));
+  const std::string_view name = common::blanksStripped(record.substr(kUserNameField.offset, kUserNameField.width));
   const UserHash hash = nameHash(name, purge.slots);
   ConsoleBatch& batch = purge.batch;
   const bool remote = state.output.remote;
@@ -425,31 +425,11 @@ std::string writeNewFile(RunState& state, UserPurge& purge) {
   return error != 0 ? "new file error" + formatInteger(error) : std::string();
 }
 
-// Days from the stored last-on date to today, as daysBetween counts them.
-// A date of digits in their places ("mm-dd-yy") is counted here, without
-// the texts; any other goes the long way, which reports a failure (days
-// then stay 0).
+// Days from the stored last-on date to today, as daysBetween counts them; a
+// date that cannot be read reports a failure and counts 0.
 int32_t daysSinceLastOn(RunState& state, const UserPurge& purge, std::string_view lastOn) {
-  static constexpr auto kDaysBeforeMonth = [] {
-    std::array<int32_t, 14> days{};  // by month 0-13: the months before it, at most all twelve
-    for (int month = 2; month <= 13; ++month)
-      days[static_cast<size_t>(month)] =
-          days[static_cast<size_t>(month - 1)] + kDaysInMonth[static_cast<size_t>(month - 2)];
-    return days;
-  }();
-  auto digit = [&](size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(lastOn[at]) - '0'); };
-  if (lastOn.size() == kLastOnDateField.width) {
-    const unsigned m1 = digit(0), m2 = digit(1), d1 = digit(3), d2 = digit(4), y1 = digit(6), y2 = digit(7);
-    if (std::max({m1, m2, d1, d2, y1, y2}) <= 9) {
-      const auto month = static_cast<int32_t>(m1 * 10 + m2);
-      const auto day = static_cast<int32_t>(d1 * 10 + d2);
-      const auto yy = static_cast<int32_t>(y1 * 10 + y2);
-      const int32_t year = (yy >= 80 ? 1900 : 2000) + yy;
-      return purge.todayCount - (year * 365 + kDaysBeforeMonth[static_cast<size_t>(std::min(month, 13))] + day);
-    }
-  }
   int32_t days = 0;
-  attempt(state, [&] { days = daysBetween(storedDateText(lastOn), purge.today); });
+  attempt(state, [&] { days = purge.todayCount - storedDayCount(lastOn); });
   return days;
 }
 
@@ -490,7 +470,7 @@ void visitSlot(RunState& state, UserPurge& purge, int slot, std::string_view rec
       classText = std::string_view(daysText, static_cast<size_t>(end - daysText));
     }
   }
-  const std::string_view action = !kept ? kPurgedText : state.settings.packInPlace ? kRetainedText : kCopiedText;
+  const std::string_view action = !kept ? kUserPurgedText : state.settings.packInPlace ? kRetainedText : kCopiedText;
   // The slot's line: the slot, the name, the action, then the class or the
   // placement.
   char line[kMaxLeadText + kMaxPlacementText];
@@ -639,8 +619,7 @@ void purgeUsers(RunState& state) {
     char clock[16];
     std::snprintf(clock, sizeof clock, "%02d:%02d", now.hour, now.minute);
     purge.timeOfDay = clock;
-    // Day 1 of year 0 counts 1.
-    purge.todayCount = daysBetween("01-01-0000", purge.today) + 1;
+    purge.todayCount = dayCount(purge.today);
   });
   purge.placed.assign(static_cast<size_t>(purge.slots) / 64 + 1, 0);
   purge.newSlotOf.assign(static_cast<size_t>(purge.slots) + 1, 0);

@@ -20,6 +20,10 @@
 namespace purge {
 
 inline constexpr std::string_view kUserPurgeProgram = "X-SWEEP V1.1";
+// A slot's line on the screen and in the log: the slot, ": ", the record's
+// name field (kUserNameField) as it stands, the action, then the class or
+// the placement; a removed user's action is this text.
+inline constexpr std::string_view kUserPurgedText = "      Purged... ";
 
 // Carries out the "USR:" Command of the run state with its three groups:
 // group1 the keywords (DELD###, PIP, K, NO), group2 the minimum logon

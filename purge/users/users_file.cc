@@ -1,7 +1,5 @@
 #include "purge/users/users_file.h"
 
-#include <cstring>
-
 #include "common/text.h"
 #include "platform/files.h"
 #include "purge/core/trap.h"
@@ -57,21 +55,6 @@ std::string deletedUserMarker(int16_t level, std::string_view timeOfDay) {
   time.resize(kMarkerTimeField.width, ' ');
   marker.replace(kMarkerTimeField.offset, kMarkerTimeField.width, time);
   return marker;
-}
-
-std::string_view strippedName(std::string_view name) {
-  size_t first = 0, last = name.size();
-  while (first < last && name[first] == ' ') ++first;
-  // Names are padded with blanks: eight at a time first.
-  constexpr uint64_t kBlanks = 0x2020202020202020u;
-  while (last >= first + 8) {
-    uint64_t word;
-    std::memcpy(&word, name.data() + last - 8, sizeof word);
-    if (word != kBlanks) break;
-    last -= 8;
-  }
-  while (last > first && name[last - 1] == ' ') --last;
-  return name.substr(first, last - first);
 }
 
 UserHash userHash(std::string& name, int slots) {

@@ -88,10 +88,8 @@ struct UserHash {
 
 // Strips the name's blanks at both ends in place and hashes it for `slots`.
 UserHash userHash(std::string& name, int slots);
-// The same for a name already stripped (strippedName), without a copy.
+// The same for a name already stripped (common::blanksStripped), without a copy.
 UserHash nameHash(std::string_view strippedName, int slots);
-// The name without its blanks at both ends.
-std::string_view strippedName(std::string_view name);
 // The slot after `slot` on a probe path.
 inline int nextSlot(int slot, int step, int slots) {
   const int next = slot + step;
