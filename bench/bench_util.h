@@ -56,19 +56,30 @@ inline void freshCopy(const std::string& sample, const std::string& name) {
   fs::copy_file(sample, name);
 }
 
-// Seconds to fsync `file` and then the current folder, as a purge does with
-// its new file: what durability alone costs on this disk.
-inline double syncSeconds(const char* file) {
+// Seconds to fsync `file` and then its folder, as the programs do with a
+// file they made: what durability alone costs on this disk.
+inline double syncSeconds(const std::filesystem::path& file) {
   const auto start = std::chrono::steady_clock::now();
-  for (const char* path : {file, "."}) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  for (const std::filesystem::path& path : {file, file.has_parent_path() ? file.parent_path() : "."}) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::fsync(fd) != 0) {
-      std::perror(path);
+      std::perror(path.c_str());
       std::exit(1);
     }
     ::close(fd);
   }
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The "verdict:" line of a ratio against its aim: "verdict: WHAT: met" or
+// "verdict: WHAT: NOT met (3.40x, aim 3.00x)".
+inline std::string ratioVerdict(const std::string& what, double ratio, double aim) {
+  char line[256];
+  if (ratio <= aim)
+    std::snprintf(line, sizeof line, "verdict: %s: met", what.c_str());
+  else
+    std::snprintf(line, sizeof line, "verdict: %s: NOT met (%.2fx, aim %.2fx)", what.c_str(), ratio, aim);
+  return line;
 }
 
 }  // namespace bench

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
+
 extern char** environ;
 
 namespace {
@@ -103,25 +105,11 @@ Measure best(int repetitions, const std::vector<std::string>& argv, const fs::pa
   return result;
 }
 
-// Seconds to fsync `file` and then its folder.
-double syncSeconds(const fs::path& file) {
-  const auto start = std::chrono::steady_clock::now();
-  for (const fs::path& path : {file, file.parent_path()}) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-      std::perror(path.c_str());
-      std::exit(1);
-    }
-    ::close(fd);
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The best of `repetitions` copies by cp, each followed by its syncs.
 double bestCopyAndSync(int repetitions, const std::vector<std::string>& copy, const fs::path& dir) {
   double result = 1e9;
   for (int i = 0; i < repetitions; ++i) {
-    const double seconds = runProcess(copy, dir, {}).seconds + syncSeconds(dir / "COPY.LST");
+    const double seconds = runProcess(copy, dir, {}).seconds + bench::syncSeconds(dir / "COPY.LST");
     result = std::min(result, seconds);
   }
   return result;
@@ -180,13 +168,7 @@ int main(int argc, char** argv) {
       std::printf("listweft, %s entries: %.2fx cp (aim: at most %.2fx)\n", size.label, ratio, kAimRatio);
       std::printf("listweft, %s entries: %.2fx cp + fsync (reference: the durability listweft keeps)\n", size.label,
                   index.seconds / cpSync);
-      char verdict[160];
-      if (ratio <= kAimRatio)
-        std::snprintf(verdict, sizeof verdict, "verdict: listweft, %s entries: met", size.label);
-      else
-        std::snprintf(verdict, sizeof verdict, "verdict: listweft, %s entries: NOT met (%.2fx, aim %.2fx)", size.label,
-                      ratio, kAimRatio);
-      verdicts.emplace_back(verdict);
+      verdicts.push_back(bench::ratioVerdict(std::string("listweft, ") + size.label + " entries", ratio, kAimRatio));
     }
     memory.emplace_back(size, index);
   }

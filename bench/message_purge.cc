@@ -107,10 +107,7 @@ int main(int argc, char** argv) {
       "flat within %ld KB)\n",
       peak, growth, fewest, most, kAimPeakKb, kFlatKb);
 
-  if (ratio <= kAimRatio)
-    std::printf("verdict: message purge, full file: met\n");
-  else
-    std::printf("verdict: message purge, full file: NOT met (%.2fx, aim %.2fx)\n", ratio, kAimRatio);
+  std::printf("%s\n", bench::ratioVerdict("message purge, full file", ratio, kAimRatio).c_str());
   if (peak < kAimPeakKb && growth <= kFlatKb)
     std::printf("verdict: message purge, peak memory: met\n");
   else

@@ -82,12 +82,8 @@ std::string selfPath() {
 // out the copies made just before it.
 void settle() { sync(); }
 
-// "users rebuild, PASS: met" or "... NOT met (3.40x, aim 3.00x)".
 void verdict(const char* pass, double ratio, double aim) {
-  if (ratio <= aim)
-    std::printf("verdict: users rebuild, %s: met\n", pass);
-  else
-    std::printf("verdict: users rebuild, %s: NOT met (%.2fx, aim %.2fx)\n", pass, ratio, aim);
+  std::printf("%s\n", bench::ratioVerdict(std::string("users rebuild, ") + pass, ratio, aim).c_str());
 }
 
 // Standard error goes to purge.err while a purge runs (its lines there are
